@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/posix_write.h"
 #include "platform/shared.h"
 
 namespace ulpscope::platform {
@@ -49,13 +50,8 @@ constexpr std::string_view erase_below = "\x1b[K\x1b" "7\x1b[C\x1b[J\x1b" "8";
 constexpr std::size_t assumed_width = 80;
 
 void write_error_bytes(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    done += static_cast<std::size_t>(count);
-  }
+  std::size_t written = 0;
+  write_all(STDERR_FILENO, bytes, written);
 }
 
 bool error_in_foreground() { return tcgetpgrp(STDERR_FILENO) == getpgrp(); }
