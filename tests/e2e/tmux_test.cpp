@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <future>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -237,14 +236,14 @@ TEST_F(TerminalEmulator, HarnessRendersTheScreenAsTmuxShowsIt) {
       }
       return window.screen();
     };
-    const std::vector<e2e::width_change> changes{{test.before.size(), static_cast<std::size_t>(test.resized_to)}};
-    const std::span<const e2e::width_change> resizes(changes.data(), test.resized_to == 0 ? 0 : 1);
-    const std::string first = without_trailing_spaces(e2e::rendered_screen(test.before, static_cast<std::size_t>(test.columns)));
+    const auto columns = static_cast<std::size_t>(test.columns);
+    std::vector<e2e::width_change> changes;
+    if (test.resized_to != 0) changes.push_back({test.before.size(), static_cast<std::size_t>(test.resized_to)});
+    const std::string first = without_trailing_spaces(e2e::rendered_screen(test.before, columns));
     EXPECT_EQ(shows(first), first);
     if (test.resized_to != 0) window.resize(test.resized_to);
     e2e::write_file(folder / "go", "\n");
-    const std::string whole = without_trailing_spaces(
-        e2e::rendered_screen(test.before + test.after, static_cast<std::size_t>(test.columns), resizes));
+    const std::string whole = without_trailing_spaces(e2e::rendered_screen(test.before + test.after, columns, changes));
     EXPECT_EQ(shows(whole), whole);
   }
 }
