@@ -93,7 +93,8 @@ class tmux_window {
   e2e::run_result call(std::vector<std::string> arguments) {
     std::vector<std::string> command{tmux_.string(), "-S", socket_.string(), "-f", "/dev/null"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return e2e::run_tool({.folder = folder_.path(), .command = command});
+    // The window's commands are for sh, whatever the person's own shell.
+    return e2e::run_tool({.folder = folder_.path(), .command = command, .environment = {"SHELL=/bin/sh"}});
   }
 
   std::filesystem::path tmux_;
@@ -120,15 +121,16 @@ struct cut_sweep {
 };
 
 // The screen after a sweep into "s.rez", cut by control-C in its middle,
-// once the tool and what follows it in the window have ended. Below the
-// tool, a shell that survives control-C shows the errors file, if any.
+// once the tool and what follows it in the window have ended. The window's
+// shell survives control-C (its trap; the tool gets the default action) and
+// shows the errors file, if any.
 std::string screen_of_cut_sweep(const std::filesystem::path& tmux, const cut_sweep& cut, bool status_line) {
   e2e::scratch_folder folder;
   const std::string tool = shell_quoted(ULPSCOPE_BINARY);
   const std::string then = "echo " + shell_quoted(end_mark);
   const std::string command =
       status_line ? "trap : INT; " + tool + "; " + then : "trap : INT; " + tool + " 2>errors; cat errors; " + then;
-  tmux_window window(tmux, folder, "sh -c " + shell_quoted(command), cut.columns);
+  tmux_window window(tmux, folder, command, cut.columns);
   EXPECT_TRUE(window.wait_for("Input file name")) << window.screen();
   window.type("s");
   window.press("Enter");
