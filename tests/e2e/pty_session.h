@@ -131,11 +131,12 @@ std::string as_shown(std::string_view written);
 // in the last column holds the cursor there until the next such byte wraps
 // to the next row; CR goes to the start of the row, LF down one row, ESC [ C
 // right, ESC 7 saves the cursor and ESC 8 puts it back, ESC [ K erases to the
-// end of the row, ESC [ J to the end of the screen; other control bytes and
-// escape sequences show nothing. A width change reflows
-// the screen, as terminals that keep lines whole do: the rows one line
-// wrapped over are joined, then split again at the new width, and the cursor
-// keeps its place in its line.
+// end of the row, ESC [ J to the end of the screen (from the top left corner
+// tmux moves the screen into its history instead: the tool never erases from
+// there); other control bytes and escape sequences show nothing. A width
+// change reflows the screen, as terminals that keep lines whole do: the rows
+// one line wrapped over are joined, then split again at the new width, and
+// the cursor keeps its place in its line.
 std::string rendered_screen(std::string_view shown, std::size_t columns = 0,
                             std::span<const width_change> changes = {});
 
