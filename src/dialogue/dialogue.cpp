@@ -33,17 +33,11 @@ constexpr std::array held_prompt_after_break{record_break(), text(), hold()};
 constexpr std::array two_texts_after_break{record_break(), text(), text()};
 constexpr std::array text_after_break{record_break(), text()};
 
-template <std::size_t layout_size, std::size_t item_count>
-void write_console(record_sink& console, const std::array<textio::layout_item, layout_size>& shape,
-                   const std::array<textio::item, item_count>& items) {
-  textio::write_formatted_record(console, shape, items);
-}
-
 bool asks_for_another_range(char answer) { return answer == 'Y' || answer == 'y'; }
 
 void run_dialogue(textio::streams& io) {
   record_sink& console = io.console();
-  write_console(console, held_prompt, std::array{textio::text_item(name_prompt)});
+  textio::write_formatted_record(console, held_prompt, std::array{textio::text_item(name_prompt)});
   textio::name_field base_name;
   io.read_text(base_name);
   const textio::name_field results_name = textio::results_file_field(base_name);
@@ -55,7 +49,7 @@ void run_dialogue(textio::streams& io) {
 
   std::array<double, 3> range{0.0, 0.0, 0.0};  // xStart, xEnd, xStep
   for (;;) {
-    write_console(console, held_prompt, std::array{textio::text_item(range_prompt)});
+    textio::write_formatted_record(console, held_prompt, std::array{textio::text_item(range_prompt)});
     io.read_doubles(range);
     const auto [x_start, x_end, x_step] = range;
     if (x_end == 0.0) io.immediate_stop();
@@ -63,17 +57,18 @@ void run_dialogue(textio::streams& io) {
     sweep_progress progress(io);
     sweep_range(file, x_start, x_end, x_step, progress.watcher());
 
-    write_console(console, held_prompt_after_break, std::array{textio::text_item(another_range_prompt)});
+    textio::write_formatted_record(console, held_prompt_after_break,
+                                   std::array{textio::text_item(another_range_prompt)});
     std::array<char, 1> answer{};
     io.read_text(answer);
     if (!asks_for_another_range(answer[0])) break;
   }
 
   report::write_separator_record(file);
-  write_console(console, two_texts_after_break,
-                std::array{textio::text_item(results_file_message),
-                           textio::text_item(textio::without_trailing_blanks(results_name_text))});
-  write_console(console, text_after_break, std::array{textio::text_item(key_message)});
+  textio::write_formatted_record(console, two_texts_after_break,
+                                 std::array{textio::text_item(results_file_message),
+                                            textio::text_item(textio::without_trailing_blanks(results_name_text))});
+  textio::write_formatted_record(console, text_after_break, std::array{textio::text_item(key_message)});
   io.wait_for_key();
 }
 

@@ -38,12 +38,10 @@ double fraction(double x) noexcept {
 double ULP(double x) noexcept {
   // Step 1: n = exponent(x) - 53 lies in -1074..971, since exponent(x) >= -1021.
   const int n = exponent(x) - 53;
-  // Step 2: 2^n as bits: a normal power, a subnormal power, or (below -1074) zero.
+  // Step 2: 2^n as bits: a normal power, or a subnormal power.
   if (n >= 1 - double_bits::exponent_bias)
     return double_bits::from_fields(false, n + double_bits::exponent_bias, 0);
-  if (n >= double_bits::subnormal_scale)
-    return double_bits::from_fields(false, 0, std::uint64_t{1} << (n - double_bits::subnormal_scale));
-  return 0.0;
+  return double_bits::from_fields(false, 0, std::uint64_t{1} << (n - double_bits::subnormal_scale));
 }
 
 probes make_probes(double x, double u) noexcept {

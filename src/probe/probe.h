@@ -20,7 +20,8 @@ namespace ulpscope::probe {
 std::int32_t exponent(double x) noexcept;
 double fraction(double x) noexcept;
 
-// 2^(exponent(x) - 53), rounded once with gradual underflow (never flushed).
+// 2^(exponent(x) - 53), built from its bits: exact, and subnormal below the
+// normals (never flushed), whatever the modes.
 double ULP(double x) noexcept;
 
 struct probes {

@@ -219,7 +219,7 @@ void write_digits(std::uint64_t value, int count, char* out) {
 }
 
 
-// Requires: 1 <= count <= max_fast_digits for the request's count.
+// False when the request's count lies outside 1..max_fast_digits.
 bool start_request(double magnitude, const digit_request& request, fast_start& start) {
   const bool significant = request.mode == digit_mode::significant;
   if (significant && request.n > max_fast_digits) return false;

@@ -7,8 +7,9 @@
 //   render_integer_field(-1021, 5)               -> "-1021"
 //
 // Each writes exactly its field's characters to `out` (w of them; a text field
-// without width: the text's length) and returns how many it wrote. A value too
-// wide for its field gives asterisks. Every numeric field has scale 1.
+// without width: the text's length) and returns how many it wrote. A number
+// too wide for its field gives asterisks; a text too long is cut to the
+// field's width. Every numeric field has scale 1.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,10 @@
 // Powers of ten to 128 bits for the fast path of decimal_digits, computed at
 // compile time from exact big integers. Private to the fast path, textio/decimal_fast.cpp.
 //
-// The one fact to know: 10^k is kept truncated, so a product with it is at most
-// one unit of its last bit low; 10^0..10^55 are exact.
+// The one fact to know: 10^k is kept truncated to 128 bits, so it is less than
+// two units of its last bit low (under one for k > 55, which is cut from the
+// exact 5^k; a hair more for k < 0, cut from a truncated division); 10^0..10^55
+// are exact. The fast path allows for two units.
 #pragma once
 
 #include <array>
@@ -68,7 +70,8 @@ constexpr void multiply_by_five(big_number& number) {
 }
 
 // Truncating: after j divisions the number is at most j below 2^W / 5^j, far
-// under the guard bits, so its top 128 bits are at most one unit low.
+// under the guard bits, so its top 128 bits are less than one unit and a tiny
+// fraction of another low: under two units.
 constexpr void divide_by_five(big_number& number) {
   std::uint64_t remainder = 0;
   for (std::size_t i = number.limbs.size(); i-- > 0;) {

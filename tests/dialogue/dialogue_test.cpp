@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "memory_system.h"
-#include "probe/fp_env.h"
 #include "run_modes.h"
 
 namespace {
 
 namespace dialogue = ulpscope::dialogue;
-namespace probe = ulpscope::probe;
 
 using Runs = test_support::RunModes;
 

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 namespace e2e {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 constexpr auto patience = std::chrono::seconds(5);
 constexpr auto pause_between_looks = std::chrono::milliseconds(10);
+constexpr unsigned short terminal_rows = 50;
 
 // Calls `look` until it is true or the patience runs out.
 template <typename look_type>
@@ -153,6 +155,13 @@ int open_master(std::string& slave_name) {
   return master;
 }
 
+void set_width(int master, unsigned short columns) {
+  winsize size{};
+  size.ws_row = terminal_rows;
+  size.ws_col = columns;
+  if (ioctl(master, TIOCSWINSZ, &size) != 0) throw std::runtime_error("TIOCSWINSZ");
+}
+
 }  // namespace
 
 pty_session::pty_session(const pty_options& options) {
@@ -160,6 +169,8 @@ pty_session::pty_session(const pty_options& options) {
   master_ = open_master(slave_name);
   own_slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (own_slave_ < 0) throw std::runtime_error("open slave");
+  columns_ = options.columns;
+  if (options.columns > 0) set_width(master_, options.columns);
   if (options.adjust_settings != nullptr) {
     termios start{};
     if (tcgetattr(own_slave_, &start) != 0) throw std::runtime_error("tcgetattr");
@@ -242,6 +253,24 @@ const std::string& pty_session::screen() {
     if (screen_.size() == before) break;
   }
   return screen_;
+}
+
+void pty_session::resize(unsigned short columns) {
+  matched_ = screen().size();
+  width_changes_.push_back({matched_, columns});
+  set_width(master_, columns);
+}
+
+std::string pty_session::rendered(std::string_view shown_after) {
+  return rendered_screen(screen() + std::string(shown_after), columns_, width_changes_);
+}
+
+bool pty_session::wait_for_input_taken() const {
+  // In line mode the count is that of the whole lines not yet read.
+  return eventually([&] {
+    int pending = 0;
+    return ioctl(own_slave_, TIOCINQ, &pending) == 0 && pending == 0;
+  });
 }
 
 termios pty_session::settings() const {
@@ -337,31 +366,154 @@ std::string as_shown(std::string_view written) {
 }  // namespace e2e
 
 namespace e2e {
+namespace {
 
-std::string rendered_screen(std::string_view shown) {
-  std::vector<std::string> lines(1);
-  std::size_t row = 0;
-  std::size_t column = 0;
-  for (std::size_t at = 0; at < shown.size(); ++at) {
-    const char c = shown[at];
-    if (c == '\r') {
-      column = 0;
-    } else if (c == '\n') {
-      if (++row == lines.size()) lines.emplace_back();
-    } else if (shown.substr(at, 3) == "\x1b[K") {
-      if (lines[row].size() > column) lines[row].resize(column);
-      at += 2;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      continue;  // shows nothing, as an echoed control character without ECHOCTL
-    } else {
-      std::string& line = lines[row];
-      if (line.size() <= column) line.resize(column + 1, ' ');
-      line[column++] = c;
+// A terminal's screen as rows of text, wide enough for every row when
+// `columns` is 0. Rows only grow at the bottom: nothing scrolls away.
+class terminal_model {
+ public:
+  explicit terminal_model(std::size_t columns) : columns_(width_of(columns)) {}
+
+  void show(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      const char c = bytes[at];
+      const char next = at + 1 < bytes.size() ? bytes[at + 1] : '\0';
+      if (c == '\x1b' && next == '[') {
+        at = control_sequence(bytes, at + 2);
+      } else if (c == '\x1b' && (next == '7' || next == '8')) {
+        if (next == '7') saved_ = {row_, column_, wrap_pending_};
+        if (next == '8') std::tie(row_, column_, wrap_pending_) = saved_;
+        while (rows_.size() <= row_) rows_.emplace_back();
+        ++at;
+      } else if (c == '\r') {
+        column_ = 0;
+        wrap_pending_ = false;
+      } else if (c == '\n') {
+        wrap_pending_ = false;
+        move_down();
+      } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+        put(c);
+      }  // other control bytes show nothing, as an echoed control character without ECHOCTL
     }
   }
-  std::string screen;
-  for (std::size_t k = 0; k < lines.size(); ++k) screen += (k == 0 ? "" : "\n") + lines[k];
-  return screen;
+
+  // Joins each line's rows, then splits the line at the new width.
+  void resize(std::size_t new_columns) {
+    const std::size_t columns = width_of(new_columns);
+    std::vector<row> rows;
+    std::size_t cursor_row = 0;
+    std::size_t cursor_column = 0;
+    bool cursor_pending = false;
+    for (std::size_t first = 0; first < rows_.size();) {
+      std::string line;
+      std::size_t last = first;
+      for (;; ++last) {
+        line += rows_[last].text;
+        if (!rows_[last].wrapped || last + 1 == rows_.size()) break;
+      }
+      const std::size_t start = rows.size();
+      for (std::size_t from = 0; from == 0 || from < line.size(); from += columns) {
+        rows.push_back({line.substr(from, columns), from + columns < line.size()});
+      }
+      if (row_ >= first && row_ <= last) {
+        // The cursor's place in its line; a held cursor stands after the last column.
+        const std::size_t offset = (row_ - first) * columns_ + column_ + (wrap_pending_ ? 1 : 0);
+        cursor_pending = offset > 0 && offset == line.size() && offset % columns == 0;
+        cursor_row = start + (cursor_pending ? offset / columns - 1 : offset / columns);
+        cursor_column = cursor_pending ? columns - 1 : offset % columns;
+      }
+      first = last + 1;
+    }
+    rows_ = std::move(rows);
+    columns_ = columns;
+    row_ = cursor_row;
+    column_ = cursor_column;
+    wrap_pending_ = cursor_pending;
+    while (rows_.size() <= row_) rows_.emplace_back();
+  }
+
+  std::string screen() const {
+    std::string screen;
+    for (std::size_t k = 0; k < rows_.size(); ++k) screen += (k == 0 ? "" : "\n") + rows_[k].text;
+    return screen;
+  }
+
+ private:
+  static std::size_t width_of(std::size_t columns) { return columns == 0 ? std::string::npos : columns; }
+
+  struct row {
+    std::string text;
+    bool wrapped = false;  // the line goes on in the next row
+  };
+
+  void move_down() {
+    if (++row_ == rows_.size()) rows_.emplace_back();
+  }
+
+  void put(char c) {
+    if (wrap_pending_) {
+      rows_[row_].wrapped = true;
+      move_down();
+      column_ = 0;
+      wrap_pending_ = false;
+    }
+    std::string& text = rows_[row_].text;
+    if (text.size() <= column_) text.resize(column_ + 1, ' ');
+    text[column_] = c;
+    if (column_ + 1 == columns_) {
+      wrap_pending_ = true;
+    } else {
+      ++column_;
+    }
+  }
+
+  void erase_to_end_of_row() {
+    row& here = rows_[row_];
+    if (here.text.size() > column_) here.text.resize(column_);
+    here.wrapped = false;
+  }
+
+  // ESC [ parameters final: returns the index of the final byte.
+  std::size_t control_sequence(std::string_view bytes, std::size_t from) {
+    std::size_t at = from;
+    while (at < bytes.size() && (bytes[at] < 0x40 || bytes[at] > 0x7e)) ++at;
+    if (at == bytes.size()) return at;
+    const std::string_view parameters = bytes.substr(from, at - from);
+    const bool plain = parameters.empty();
+    if (bytes[at] == 'C' && parameters.find_first_not_of("0123456789") == std::string_view::npos) {
+      const std::size_t count = plain ? 1 : std::max<std::size_t>(1, std::stoul(std::string(parameters)));
+      column_ = columns_ - 1 - column_ < count ? columns_ - 1 : column_ + count;
+      wrap_pending_ = false;
+    }
+    if (plain && bytes[at] == 'K') erase_to_end_of_row();
+    if (plain && bytes[at] == 'J') {
+      erase_to_end_of_row();
+      rows_.resize(row_ + 1);
+    }
+    return at;
+  }
+
+  std::vector<row> rows_{1};
+  std::size_t row_ = 0;
+  std::size_t column_ = 0;
+  bool wrap_pending_ = false;  // the last column was just written: the next byte wraps
+  std::size_t columns_;
+  std::tuple<std::size_t, std::size_t, bool> saved_{0, 0, false};  // by ESC 7, for ESC 8
+};
+
+}  // namespace
+
+std::string rendered_screen(std::string_view shown, std::size_t columns, std::span<const width_change> changes) {
+  terminal_model terminal(columns);
+  std::size_t done = 0;
+  for (const width_change& change : changes) {
+    const std::size_t until = std::max(done, std::min(change.at, shown.size()));
+    terminal.show(shown.substr(done, until - done));
+    terminal.resize(change.columns);
+    done = until;
+  }
+  terminal.show(shown.substr(done));
+  return terminal.screen();
 }
 
 }  // namespace e2e

@@ -14,11 +14,18 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace e2e {
+
+// The terminal's width became `columns` once it had shown `at` bytes.
+struct width_change {
+  std::size_t at;
+  std::size_t columns;
+};
 
 struct pty_options {
   std::vector<std::string> command{ULPSCOPE_BINARY};  // program and arguments
@@ -41,6 +48,7 @@ struct pty_options {
   bool close_input = false;                          // start with descriptor 0 closed
   bool close_output = false;                         // start with descriptor 1 closed
   void (*adjust_settings)(termios&) = nullptr;       // changes the terminal's settings before the start
+  unsigned short columns = 0;                        // the terminal's width; 0: the system's own 0 by 0
 };
 
 struct pty_exit {
@@ -63,6 +71,18 @@ class pty_session {
   bool wait_for_screen(std::string_view text, std::chrono::seconds patience);
   // Everything the program has shown so far.
   const std::string& screen();
+  // Changes the terminal's width, as a person dragging its window's edge
+  // does: the program's process group gets SIGWINCH. What it showed before
+  // is rendered at the old width, everything after at the new one, and the
+  // next wait_for_screen looks only at what comes after.
+  void resize(unsigned short columns);
+  // The screen so far, then `shown_after` (what another program would show
+  // next), rendered at the terminal's width and its changes.
+  std::string rendered(std::string_view shown_after = {});
+  // Waits until the program has read every whole line typed; false on timeout.
+  // Requires: the terminal has echoed the last line typed (else it may not
+  // have taken that line in yet).
+  bool wait_for_input_taken() const;
 
   termios settings() const;
   // Waits until the terminal's line mode is `canonical`; false on timeout.
@@ -94,6 +114,8 @@ class pty_session {
   pid_t program_ = -1;  // the program run
   std::string screen_;
   std::size_t matched_ = 0;
+  std::size_t columns_ = 0;
+  std::vector<width_change> width_changes_;
   std::optional<pty_exit> exit_;
 };
 
@@ -103,10 +125,19 @@ bool same_settings(const termios& a, const termios& b);
 // How the terminal shows what a program writes: each LF as CR LF.
 std::string as_shown(std::string_view written);
 
-// The screen that `shown` leaves, line by line: CR goes to the start of the
-// line, LF down one line, ESC [ K erases to the end of the line, other
-// control bytes show nothing, and every other byte is put at the cursor.
-// Lines are joined by "\n".
-std::string rendered_screen(std::string_view shown);
+// The screen that `shown` leaves on a terminal `columns` wide (0: so wide
+// that nothing wraps), row by row, the rows joined by "\n". As a terminal
+// does: every byte but a control byte is put at the cursor, and a byte put
+// in the last column holds the cursor there until the next such byte wraps
+// to the next row; CR goes to the start of the row, LF down one row, ESC [ C
+// right, ESC 7 saves the cursor and ESC 8 puts it back, ESC [ K erases to the
+// end of the row, ESC [ J to the end of the screen (from the top left corner
+// tmux moves the screen into its history instead: the tool never erases from
+// there); other control bytes and escape sequences show nothing. A width
+// change reflows the screen, as terminals that keep lines whole do: the rows
+// one line wrapped over are joined, then split again at the new width, and
+// the cursor keeps its place in its line.
+std::string rendered_screen(std::string_view shown, std::size_t columns = 0,
+                            std::span<const width_change> changes = {});
 
 }  // namespace e2e

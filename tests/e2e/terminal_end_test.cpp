@@ -1,18 +1,24 @@
 // The tool at a terminal, in a sweep long enough to show its status line,
 // and at its ends: control-C, the terminal hanging up, control-D. What a
-// person sees is compared as a rendered screen (CR, LF and erase-line
-// interpreted), so a status line that was erased leaves no trace in it.
+// person sees is compared as a rendered screen (at the terminal's width, with
+// its wraps, erases and resizes), so a status line that was erased leaves no
+// trace in it.
 //
 // The one fact to know: a hang-up races with the signals it causes, so those
 // tests repeat a run several times; each run takes a fraction of a second.
 #include <signal.h>
+#include <sys/resource.h>
 #include <termios.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <future>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +41,9 @@ constexpr std::string_view window_close_diagnostic =
 constexpr std::string_view end_of_input_diagnostic =
     "ulpscope: severe (24): end-of-file during read, unit -4, file CONIN$";
 
-// What only the status line shows: "... x (12.3%), 4.5 MB, 37.1 kx/s, 0:01 left".
-constexpr std::string_view status_mark = "x/s, ";
+// What only the status line shows, near its start so that the narrowest
+// terminal shows it too: "1234 of 5678 x (21.7%), 4.5 MB, 37.1 kx/s, 0:01 left".
+constexpr std::string_view status_mark = " of ";
 constexpr auto sweep_patience = std::chrono::seconds(120);
 
 pty_options tool_in(const e2e::scratch_folder& folder) {
@@ -85,18 +92,31 @@ const std::string& sweep_of_seconds() {
 }
 
 struct typed_run {
-  std::string screen;  // as the terminal received it
+  std::string screen;    // as the terminal received it
+  std::string rendered;  // as it shows it
   std::optional<e2e::pty_exit> end;
 };
 
-// The sweep typed at the terminal, to its normal end.
-typed_run type_sweep_of_seconds(pty_options options) {
+// The sweep typed at a terminal 40 columns wide, to its normal end. During
+// the sweep, once the status line is drawn where it is shown, the terminal is
+// narrowed to 20 columns, so that it reflows the line over two rows.
+typed_run type_sweep_of_seconds(pty_options options, bool status_line) {
+  options.columns = 40;
   pty_session session(options);
   typed_run run;
   EXPECT_TRUE(session.wait_for_screen(name_prompt));
   session.type("nul\r");
   EXPECT_TRUE(session.wait_for_screen(range_prompt));
   session.type(sweep_of_seconds() + "\r");
+  EXPECT_TRUE(session.wait_for_screen(sweep_of_seconds() + "\r\n"));
+  EXPECT_TRUE(session.wait_for_input_taken());
+  if (status_line) {
+    EXPECT_TRUE(session.wait_for_screen(status_mark, sweep_patience)) << "no status line";
+  }
+  session.resize(20);
+  if (status_line) {
+    EXPECT_TRUE(session.wait_for_screen(status_mark, sweep_patience)) << "no status line after a resize";
+  }
   EXPECT_TRUE(session.wait_for_screen(another_range_prompt, sweep_patience));
   session.type("n\r");
   EXPECT_TRUE(session.wait_for_screen(key_message));
@@ -104,15 +124,16 @@ typed_run type_sweep_of_seconds(pty_options options) {
   session.type("k");
   run.end = session.wait_for_exit();
   run.screen = session.screen();
+  run.rendered = session.rendered();
   return run;
 }
 
 TEST(TerminalProgress, LongSweepShowsAStatusLineAndLeavesTheScreenAsWithoutIt) {
   e2e::scratch_folder folder;
-  const typed_run at_terminal = type_sweep_of_seconds(tool_in(folder));
+  const typed_run at_terminal = type_sweep_of_seconds(tool_in(folder), true);
   pty_options to_file = tool_in(folder);
   to_file.errors_path = folder / "errors";
-  const typed_run without = type_sweep_of_seconds(to_file);
+  const typed_run without = type_sweep_of_seconds(to_file, false);
 
   ASSERT_TRUE(at_terminal.end && without.end);
   EXPECT_EQ(at_terminal.end->status, 0);
@@ -120,7 +141,7 @@ TEST(TerminalProgress, LongSweepShowsAStatusLineAndLeavesTheScreenAsWithoutIt) {
   EXPECT_GE(count_of(at_terminal.screen, status_mark), 2u) << "no status line redrawn in place";
   EXPECT_EQ(count_of(without.screen, status_mark), 0u);
   EXPECT_EQ(e2e::read_file(folder / "errors"), "");
-  EXPECT_EQ(e2e::rendered_screen(at_terminal.screen), e2e::rendered_screen(without.screen));
+  EXPECT_EQ(at_terminal.rendered, without.rendered);
 }
 
 // Answers from a file and prompts to another, so that only standard error
@@ -193,6 +214,91 @@ TEST(TerminalEnd, ControlCInASweepErasesTheStatusLineAndEndsBySigint) {
                                                         std::string(control_c_diagnostic) + "\n");
   EXPECT_TRUE(e2e::same_settings(session.settings(), before));
   expect_whole_records(e2e::read_file(folder / "s.rez"));
+}
+
+struct mid_sweep_case {
+  const char* name;
+  unsigned short columns;
+  unsigned short resized_to;  // 0: the width stays
+  const char* keys;           // that end the sweep; nullptr: the disk becomes full
+  int status;                 // -1: ended by SIGINT
+};
+
+constexpr mid_sweep_case mid_sweep_cases[] = {
+    {"control-C at 20 columns", 20, 0, "\x03", -1},
+    {"control-C at 40 columns", 40, 0, "\x03", -1},
+    {"control-C at 80 columns", 80, 0, "\x03", -1},
+    {"control-C at 200 columns", 200, 0, "\x03", -1},
+    {"control-C after a narrowing from 80 to 30 columns", 80, 30, "\x03", -1},
+    {"control-\\ at 40 columns", 40, 0, "\x1c", 1},
+    {"a full disk at 40 columns", 40, 0, nullptr, 38},
+};
+
+// The rendered screen of a sweep ended in its middle, at a terminal with its
+// usual settings (control-C echoed as "^C", control-\ as "^\"), with
+// standard error at the terminal (the status line drawn before the end) or
+// in a file, which is then shown after the run as the terminal would have
+// shown it.
+std::string screen_of_sweep_ended(const mid_sweep_case& test, bool status_line, const e2e::scratch_folder& folder) {
+  std::filesystem::remove(folder / "s.rez");
+  pty_options options = tool_in(folder);
+  options.columns = test.columns;
+  if (!status_line) options.errors_path = folder / "errors";
+  pty_session session(options);
+  const bool to_disk = test.keys == nullptr;
+  EXPECT_TRUE(session.wait_for_screen(name_prompt));
+  session.type(to_disk ? "s\r" : "nul\r");
+  EXPECT_TRUE(session.wait_for_screen(range_prompt));
+  // 10,000,001 x: far more than a machine sweeps before the end comes.
+  session.type("1 2 1e-7\r");
+  // Read by the tool: a control-C before that would take the typed line away.
+  EXPECT_TRUE(session.wait_for_screen("1 2 1e-7\r\n"));
+  EXPECT_TRUE(session.wait_for_input_taken());
+  if (status_line) {
+    EXPECT_TRUE(session.wait_for_screen(status_mark, sweep_patience)) << "no status line";
+  }
+  if (test.resized_to != 0) {
+    session.resize(test.resized_to);
+    if (status_line) {
+      EXPECT_TRUE(session.wait_for_screen(status_mark, sweep_patience)) << "no status line after the resize";
+    }
+  }
+  if (to_disk) {
+    // The disk is full from the file's present size on.
+    const auto file = folder / "s.rez";
+    std::error_code missing;
+    while (std::filesystem::file_size(file, missing) < 100'000 && session.running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto size = static_cast<rlim_t>(std::filesystem::file_size(file, missing));
+    const rlimit limit{size, size};
+    EXPECT_EQ(prlimit(session.program_id(), RLIMIT_FSIZE, &limit, nullptr), 0);
+  } else {
+    session.type(test.keys);
+  }
+  const auto end = session.wait_for_exit();
+  EXPECT_TRUE(end);
+  if (end) {
+    EXPECT_EQ(end->signal, test.status == -1 ? SIGINT : 0);
+    EXPECT_EQ(end->status, test.status);
+  }
+  EXPECT_EQ(count_of(session.screen(), status_mark) > 0, status_line);
+  return session.rendered(status_line ? "" : e2e::read_file(folder / "errors"));
+}
+
+// The cases run side by side: each waits a second for its status line.
+TEST(TerminalEnd, StatusLineLeavesNoTraceAtAnyWidthWhenTheSweepIsCut) {
+  std::vector<std::future<void>> cases;
+  for (const mid_sweep_case& test : mid_sweep_cases) {
+    cases.push_back(std::async(std::launch::async, [&test] {
+      SCOPED_TRACE(test.name);
+      // One folder, which the diagnostic of a full disk names.
+      e2e::scratch_folder folder;
+      const std::string without = screen_of_sweep_ended(test, false, folder);
+      EXPECT_EQ(screen_of_sweep_ended(test, true, folder), without);
+    }));
+  }
+  for (auto& one_case : cases) one_case.get();
 }
 
 TEST(TerminalEnd, ControlCBelowAShellEndsTheJobBySigint) {

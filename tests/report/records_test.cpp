@@ -9,11 +9,13 @@
 #include <limits>
 #include <string>
 
+#include "from_source.h"
 #include "recording_sink.h"
 
 namespace {
 
 using namespace ulpscope::report;
+using test_support::from_source;
 using test_support::recording_sink;
 
 struct record_case {
@@ -47,11 +49,6 @@ TEST(Records, ExactBytes) {
     c.write(sink);
     EXPECT_EQ(sink.joined(), c.bytes) << c.name;
   }
-}
-
-double from_source(double value) {
-  volatile double source = value;
-  return source;
 }
 
 struct x_case {

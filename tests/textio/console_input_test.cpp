@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
 #include "string_source.h"
 
 namespace ulpscope::textio {
@@ -111,6 +113,34 @@ TEST(ConsoleInputTest, StartLineDropsTheRestAndPeekLeavesTheByte) {
     EXPECT_FALSE(in.start_line());  // and the end of input stays too
     EXPECT_EQ(in.next(), console_input::end_of_line);
   }
+}
+
+// One piece per read, an empty piece for a read that gives nothing: the way
+// a terminal gives a line cut by control-D, then the end of input at a
+// second control-D, and after it whatever is typed next.
+class read_by_read_source : public byte_source {
+ public:
+  explicit read_by_read_source(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (reads_ == pieces_.size()) return 0;
+    const std::string& piece = pieces_[reads_++];
+    const std::size_t count = std::min(size, piece.size());
+    std::copy_n(piece.data(), count, buffer);
+    return count;
+  }
+  std::size_t reads() const { return reads_; }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::size_t reads_ = 0;
+};
+
+// The end of input is final: the reader never reads past it, so the run ends
+// at once rather than wait for the terminal to end its input once more.
+TEST(ConsoleInputTest, TheEndOfInputIsNeverReadPast) {
+  read_by_read_source source({"1 1", "", "5\n"});
+  EXPECT_EQ(all_lines(source), std::vector<std::string>{"1 1"});
+  EXPECT_EQ(source.reads(), 2u);
 }
 
 // Line ends placed on both sides of the 64 KiB buffer edge, so that the CR of

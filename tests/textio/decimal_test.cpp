@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "exact_decimal.h"
+#include "from_source.h"
 #include "probe/double_bits.h"
 #include "probe/fp_env.h"
+#include "run_modes.h"
 
 namespace ulpscope::textio {
 namespace {
+
+using DecimalDigitsUnderRunModes = test_support::RunModes;
 
 using test_support::exact_decimal;
 using test_support::exact_value;
@@ -104,15 +108,16 @@ struct mode_case {
   int cap;
 };
 
-TEST(DecimalDigits, MatchesExactReferenceUnderRunModes) {
-  const std::vector<double> values = sample_values();
+TEST_F(DecimalDigitsUnderRunModes, MatchTheExactReference) {
+  const std::vector<double> values = [] {
+    const probe::conversion_modes plain;  // the samples are made without the modes
+    return sample_values();
+  }();
   ASSERT_GT(values.size(), 100000u);
-  std::mt19937 random(7);
-  std::vector<std::string> mismatches;
-  const std::uint32_t saved = probe::current_modes();
-  probe::set_run_modes();
   ASSERT_TRUE(probe::run_modes_active());
   const std::uint32_t run_modes = probe::current_modes();
+  std::mt19937 random(7);
+  std::vector<std::string> mismatches;
   for (const double value : values) {
     const exact_decimal exact = exact_value(value);
     const bool negative = probe::double_bits(value).negative();
@@ -147,10 +152,8 @@ TEST(DecimalDigits, MatchesExactReferenceUnderRunModes) {
       }
     }
   }
-  const std::uint32_t after = probe::current_modes();
-  probe::restore_modes(saved);
   EXPECT_TRUE(mismatches.empty()) << ::testing::PrintToString(mismatches);
-  EXPECT_EQ(after, run_modes) << "a conversion left the modes changed";
+  EXPECT_EQ(probe::current_modes(), run_modes) << "a conversion left the modes changed";
 }
 
 struct digits_case {
@@ -181,8 +184,8 @@ TEST(DecimalDigits, ExamplesAndBoundaries) {
       {999999999999999.5, digit_mode::after_point, 17, 24, "+0.999999999999999500000000e15"},
   };
   for (const digits_case& c : cases) {
-    volatile double source = c.value;
-    EXPECT_EQ(show(decimal_digits(source, c.mode, c.n, c.cap)), c.expected) << c.value << " n=" << c.n;
+    EXPECT_EQ(show(decimal_digits(test_support::from_source(c.value), c.mode, c.n, c.cap)), c.expected)
+        << c.value << " n=" << c.n;
   }
 }
 

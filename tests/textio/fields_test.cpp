@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "expected_fields.h"
+#include "from_source.h"
 #include "probe/double_bits.h"
 #include "probe/fp_env.h"
+#include "run_modes.h"
 #include "textio/list.h"
 
 namespace ulpscope::textio {
 namespace {
 
-double from_source(double value) {
-  volatile double source = value;
-  return source;
-}
+using FieldsUnderRunModes = test_support::RunModes;
+using test_support::from_source;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
@@ -149,24 +149,15 @@ TEST(TextField, WidthPadsOrCuts) {
 
 // With flush-to-zero and denormals-are-zero on, the smallest subnormal must
 // still be converted as itself, and the modes must come back unchanged.
-TEST(Fields, SubnormalsConvertExactlyUnderRunModes) {
-  const std::uint32_t saved = probe::current_modes();
-  probe::set_run_modes();
-  const bool modes_on = probe::run_modes_active();
+TEST_F(FieldsUnderRunModes, SubnormalsConvertExactly) {
+  ASSERT_TRUE(probe::run_modes_active());
   const std::uint32_t run_modes = probe::current_modes();
   const double smallest = from_source(0x0.0000000000001p-1022);
-  const std::string scientific = scientific_field(smallest, 22, 15, 'D');
-  const std::string general = general_field(smallest, 22, 15);
-  const std::string list = format_list_double(-smallest);
-  const std::string subnormal = scientific_field(from_source(0x0.8p-1022), 22, 15, 'D');
-  const std::uint32_t after = probe::current_modes();
-  probe::restore_modes(saved);
-  EXPECT_EQ(scientific, " 4.940656458412465-324");
-  EXPECT_EQ(general, " 4.940656458412465-324");
-  EXPECT_EQ(list, " -4.940656458412465E-324");
-  EXPECT_EQ(subnormal, " 1.112536929253601-308");
-  EXPECT_TRUE(modes_on);
-  EXPECT_EQ(after, run_modes);
+  EXPECT_EQ(scientific_field(smallest, 22, 15, 'D'), " 4.940656458412465-324");
+  EXPECT_EQ(general_field(smallest, 22, 15), " 4.940656458412465-324");
+  EXPECT_EQ(format_list_double(-smallest), " -4.940656458412465E-324");
+  EXPECT_EQ(scientific_field(from_source(0x0.8p-1022), 22, 15, 'D'), " 1.112536929253601-308");
+  EXPECT_EQ(probe::current_modes(), run_modes);
 }
 
 // Seeded random values of the kinds that stress the fields: every binade,
@@ -208,21 +199,22 @@ std::vector<double> random_field_values(int count) {
 
 // The fast path decides most fields; this checks it on every run, every field
 // kind against the exact reference, under the run modes.
-TEST(Fields, RandomValuesMatchTheExactReference) {
+TEST_F(FieldsUnderRunModes, RandomValuesMatchTheExactReference) {
 #ifdef NDEBUG
   constexpr int count = 200000;
 #else
   constexpr int count = 20000;  // the reference is slow without optimisation
 #endif
-  const std::vector<double> values = random_field_values(count);
+  const std::vector<double> values = [] {
+    const probe::conversion_modes plain;  // the values are made without the modes
+    return random_field_values(count);
+  }();
   std::vector<std::string> mismatches;
   const auto check = [&](const std::string& got, const std::string& want, const char* field, double value) {
     if (got != want && mismatches.size() < 10)
       mismatches.push_back(std::string(field) + " of bits " + std::to_string(std::bit_cast<std::uint64_t>(value)) +
                            ": got \"" + got + "\" want \"" + want + "\"");
   };
-  const std::uint32_t saved = probe::current_modes();
-  probe::set_run_modes();
   for (const double value : values) {
     check(scientific_field(value, 22, 15, 'D'), test_support::expected_scientific(value, 22, 15, 'D'),
           "scientific 22/15", value);
@@ -230,7 +222,6 @@ TEST(Fields, RandomValuesMatchTheExactReference) {
     check(general_field(value, 22, 15), test_support::expected_general(value, 22, 15), "general 22/15", value);
     check(format_list_double(value), test_support::expected_list(value), "list field", value);
   }
-  probe::restore_modes(saved);
   EXPECT_TRUE(mismatches.empty()) << ::testing::PrintToString(mismatches);
 }
 

@@ -27,11 +27,13 @@
 #include "exact_decimal.h"
 #include "probe/double_bits.h"
 #include "probe/fp_env.h"
+#include "run_modes.h"
 #include "string_source.h"
 
 namespace ulpscope::textio {
 namespace {
 
+using InputUnderRunModes = test_support::RunModes;
 using test_support::string_source;
 
 // A head, `count` copies of one byte, and a tail; the middle is never stored.
@@ -459,36 +461,27 @@ TEST(InputDoublesTest, ReadsMantissasOfAnyLength) {
 
 // The run's flush-to-zero modes must not touch a value being read, and the
 // read leaves them exactly as they were.
-TEST(InputDoublesTest, SubnormalsSurviveTheRunModes) {
-  const std::uint32_t before = probe::current_modes();
-  probe::set_run_modes();
+TEST_F(InputUnderRunModes, SubnormalsSurviveTheRunModes) {
+  ASSERT_TRUE(probe::run_modes_active());
   const std::uint32_t run_modes = probe::current_modes();
   string_source source("4.9e-324 2.2250738585072009e-308 -1e-310\n", whole);
   console_input in(source);
   std::array<double, 3> values{};
-  const read_status status = read_console_doubles(in, values);
-  const std::uint32_t after = probe::current_modes();
-  probe::restore_modes(before);
-  ASSERT_EQ(status, read_status::ok);
+  ASSERT_EQ(read_console_doubles(in, values), read_status::ok);
   EXPECT_EQ(bits(values[0]), 1u);
   EXPECT_EQ(bits(values[1]), 0x000FFFFFFFFFFFFFu);
   EXPECT_EQ(bits(values[2]), bits(-1e-310));
-  EXPECT_EQ(after, run_modes);
+  EXPECT_EQ(probe::current_modes(), run_modes);
 }
 
 // ---- Randomised checks against exact decimal expansions ----------------------
 
-// digits x 10^exponent, exactly.
-struct exact_decimal {
-  std::string digits;
-  std::int64_t exponent;
-};
+using test_support::exact_decimal;  // 0.digits x 10^exponent
 
 // significand x 2^binary_exponent in decimal, from the shared exact reference.
 exact_decimal to_decimal(std::uint64_t significand, int binary_exponent) {
-  if (significand == 0) return {"0", 0};
-  const test_support::exact_decimal exact = test_support::exact_product(significand, binary_exponent);
-  return {exact.digits, std::int64_t{exact.exponent} - static_cast<std::int64_t>(exact.digits.size())};
+  if (significand == 0) return {"0", 1};
+  return test_support::exact_product(significand, binary_exponent);
 }
 
 // The value of a finite positive double as significand x 2^exponent.
@@ -501,25 +494,27 @@ std::pair<std::uint64_t, int> decompose(std::uint64_t value_bits) {
 std::string write_in_form(const exact_decimal& number, bool negative, unsigned form) {
   const std::string sign = negative ? "-" : (form % 2 == 0 ? "" : "+");
   const auto length = static_cast<std::int64_t>(number.digits.size());
+  // The number as the integer `digits` times 10^last.
+  const std::int64_t last = std::int64_t{number.exponent} - length;
   switch (form % 5) {
-    case 0: return sign + number.digits + "e" + std::to_string(number.exponent);
-    case 1: return sign + "0." + number.digits + "D" + std::to_string(number.exponent + length);
-    case 2: return sign + "000" + number.digits + ".q" + std::to_string(number.exponent);
+    case 0: return sign + number.digits + "e" + std::to_string(last);
+    case 1: return sign + "0." + number.digits + "D" + std::to_string(number.exponent);
+    case 2: return sign + "000" + number.digits + ".q" + std::to_string(last);
     case 3: {
-      const std::int64_t exponent = number.exponent + length - 1;
+      const std::int64_t exponent = std::int64_t{number.exponent} - 1;
       return sign + number.digits.substr(0, 1) + "." + number.digits.substr(1) +
              (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
     }
     default: {  // fixed point when the exponent is small, else E with a sign
-      if (number.exponent < 0 && -number.exponent <= length + 5) {
-        const std::int64_t whole_digits = length + number.exponent;
+      if (last < 0 && -last <= length + 5) {
+        const std::int64_t whole_digits = number.exponent;
         if (whole_digits > 0) {
           return sign + number.digits.substr(0, static_cast<std::size_t>(whole_digits)) + "." +
                  number.digits.substr(static_cast<std::size_t>(whole_digits));
         }
         return sign + "." + std::string(static_cast<std::size_t>(-whole_digits), '0') + number.digits;
       }
-      return sign + number.digits + (number.exponent < 0 ? "E" : "E+") + std::to_string(number.exponent);
+      return sign + number.digits + (last < 0 ? "E" : "E+") + std::to_string(last);
     }
   }
 }
@@ -589,9 +584,10 @@ TEST(InputDoublesTest, ExactValuesAndMidpointsRoundToNearestEven) {
     const exact_decimal midpoint = to_decimal(2 * significand + 1, exponent - 1);
     const std::uint64_t even = (value_bits % 2 == 0) ? value_bits : value_bits + 1;
     expect_reads_as(midpoint, even, form++, "tie");
-    const exact_decimal above{midpoint.digits + std::string(1000, '0') + "1", midpoint.exponent - 1001};
+    // Digits added after the last keep the exponent: 0.d...d0...01 x 10^e.
+    const exact_decimal above{midpoint.digits + std::string(1000, '0') + "1", midpoint.exponent};
     expect_reads_as(above, value_bits + 1, form++, "above");
-    const exact_decimal below{decrement(midpoint.digits) + std::string(1000, '9'), midpoint.exponent - 1000};
+    const exact_decimal below{decrement(midpoint.digits) + std::string(1000, '9'), midpoint.exponent};
     expect_reads_as(below, value_bits, form++, "below");
   }
 }

@@ -9,22 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "from_source.h"
 #include "recording_sink.h"
 
 namespace ulpscope::textio {
 namespace {
 
+using test_support::from_source;
 using test_support::recording_sink;
 
 std::vector<std::string> list_records(std::span<const item> items) {
   recording_sink sink;
   write_list_record(sink, items);
   return sink.records;
-}
-
-double from_source(double value) {
-  volatile double source = value;
-  return source;
 }
 
 struct list_field_case {

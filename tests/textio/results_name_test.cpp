@@ -30,6 +30,8 @@ TEST(ResultsName, FieldFromTheBaseName) {
       {"t", "t.rez"},
       {"t   ", "t.rez"},
       {"  t", "  t.rez"},
+      {"t\t", "t\t.rez"},  // the blanks are spaces: a TAB is part of the name
+      {"t\t  ", "t\t.rez"},
       {"", ".rez"},
       {"    ", ".rez"},
       {std::string(256, 'a'), std::string(256, 'a') + ".rez"},
@@ -47,6 +49,7 @@ TEST(ResultsName, NameTheOpenTakes) {
   };
   EXPECT_EQ(name_of("t.rez"), "t.rez");
   EXPECT_EQ(name_of("  t.rez"), "t.rez");
+  EXPECT_EQ(name_of("\tt\t.rez"), "\tt\t.rez");  // a TAB is no blank
   EXPECT_EQ(name_of(std::string("t.rez\0\0", 7)), "t.rez");
   EXPECT_EQ(name_of(".rez"), ".rez");
   EXPECT_EQ(name_of(std::string(258, 'a') + ".r"), std::string(256, 'a'));

@@ -81,6 +81,20 @@ TEST(Streams, RefusedOpensByReason) {
   }
 }
 
+// The diagnostic names the file by its full path up to 256 characters, by
+// the name as given beyond (the memory system's full path is "/mem/" + name).
+TEST(Streams, DiagnosticShowsTheFullPathUpTo256Characters) {
+  for (const std::size_t path_length : {255u, 256u, 257u}) {
+    SCOPED_TRACE(path_length);
+    const std::string name = std::string(path_length - 5 - 4, 'b') + ".rez";
+    memory_system system;
+    system.refusals[name] = open_error::not_found;
+    EXPECT_EQ(run(system, [&](streams& io) { io.open_results_file(field(name)); }), 29);
+    const std::string shown = path_length <= 256 ? "/mem/" + name : name;
+    EXPECT_EQ(system.errors, "ulpscope: severe (29): file not found, unit 1, file " + shown + "\r\n");
+  }
+}
+
 TEST(Streams, NamesRefusedBeforeAnyOpen) {
   const std::string cut = std::string(253, 'a') + ".rez";  // the first 256 end in ".re"
   for (const std::string& name : {cut, std::string("a\0b.rez", 7)}) {
@@ -136,22 +150,37 @@ TEST(Streams, ConsoleWriteFailureIs38OnConout) {
   EXPECT_EQ(system.errors, "ulpscope: severe (38): error during write, unit -1, file CONOUT$\r\n");
 }
 
-TEST(Streams, ConAndNulDevices) {
-  memory_system system;
-  run(system, [](streams& io) {
-    io.open_results_file(field("Con.rez"));  // device names match in any case
-    io.results().write_record("to the console\r\n");
-  });
-  EXPECT_EQ(system.output, "to the console\r\n");
-  EXPECT_TRUE(system.files.empty());
-
-  memory_system discarding;
-  run(discarding, [](streams& io) {
-    io.open_results_file(field("NUL.rez"));
-    io.results().write_record("gone\r\n");
-  });
-  EXPECT_TRUE(discarding.files.empty());
-  EXPECT_EQ(discarding.output, "");
+// CON and NUL, in any case, are matched against the part of the name before
+// its last dot: "con.x.rez" is a file.
+TEST(Streams, ConAndNulDevicesByThePartBeforeTheLastDot) {
+  enum class destination { console, null_device, file };
+  struct device_case {
+    const char* name;
+    destination to;
+  };
+  const device_case cases[] = {
+      {"Con.rez", destination::console},     {"con.rez", destination::console},
+      {"NUL.rez", destination::null_device}, {"nul.rez", destination::null_device},
+      {"con.x.rez", destination::file},      {"nul.x.rez", destination::file},
+      {"cons.rez", destination::file},
+  };
+  for (const device_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memory_system system;
+    const int status = run(system, [&](streams& io) {
+      io.open_results_file(field(c.name));
+      io.results().write_record("a record\r\n");
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(system.errors, "");
+    EXPECT_EQ(system.output, c.to == destination::console ? "a record\r\n" : "");
+    // The null device and the file take the record by a file write.
+    EXPECT_EQ(system.file_writes.size(), c.to == destination::console ? 0u : 1u);
+    EXPECT_EQ(system.files.size(), c.to == destination::file ? 1u : 0u);
+    if (c.to == destination::file) {
+      EXPECT_EQ(system.files[c.name].content, "a record\r\n");
+    }
+  }
 }
 
 TEST(Streams, ReadFailuresByStatus) {

@@ -1,10 +1,19 @@
 // The status line and the start of diagnostics on a POSIX terminal.
 //
-// The status line is drawn as CR, the text and erase-line, and erased as CR
-// and erase-line; it is marked shown before it is written, so that a signal
-// handler that ends the process in between erases it rather than leave it.
-// A process outside the terminal's foreground never writes either (with
-// TOSTOP set the write would stop it): there the line is only forgotten.
+// The one fact to know: the status line gives the cursor back where it found
+// it. It is drawn as CR, the text, erase-below and CR again, so the cursor
+// waits at the start of the line, where it stood before the draw: whatever
+// the terminal echoes next (control-C's "^C", a key typed) lands where it
+// would have without the status line. The text stops short of the last
+// column, so it never wraps. It is erased by erase-below from wherever the
+// cursor then stands: the echo before the cursor stays, and the rows of a
+// line that a narrowed terminal has reflowed go with the rest. The width is
+// read at every draw, so a resized terminal needs no signal of its own.
+//
+// The line is marked shown before it is written, so that a signal handler
+// that ends the process in between erases it rather than leave it. A process
+// outside the terminal's foreground never writes either (with TOSTOP set the
+// write would stop it): there the line is only forgotten.
 #include "platform/posix/posix_screen.h"
 
 #include <poll.h>
@@ -17,6 +26,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/posix_write.h"
 #include "platform/shared.h"
 
 namespace ulpscope::platform {
@@ -29,22 +39,25 @@ volatile sig_atomic_t error_terminal = 0;
 volatile sig_atomic_t status_line_shown = 0;
 volatile sig_atomic_t console_line_held = 0;
 
-constexpr std::string_view erase_line = "\r\x1b[K";
+// Erases from the cursor to the end of the screen, leaving the cursor where
+// it is: the rest of the cursor's row, then every row below, where nothing of
+// the run stands but the status line (the cursor is on the run's last row).
+// The rows below are erased from one column further on (cursor saved, moved
+// right, restored): an erase to the end of the screen from the top left
+// corner is a clear screen, which some terminals (tmux) move into their
+// history instead of erasing.
+constexpr std::string_view erase_below = "\x1b[K\x1b" "7\x1b[C\x1b[J\x1b" "8";
 constexpr std::size_t assumed_width = 80;
 
 void write_error_bytes(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    done += static_cast<std::size_t>(count);
-  }
+  std::size_t written = 0;
+  write_all(STDERR_FILENO, bytes, written);
 }
 
 bool error_in_foreground() { return tcgetpgrp(STDERR_FILENO) == getpgrp(); }
 
-// The columns of the terminal; one is kept free, so the line never wraps.
+// The columns of the terminal less the last, which the text never reaches:
+// there a terminal would hold the cursor for a wrap, and an echo would wrap.
 std::size_t usable_width() {
   winsize size{};
   const std::size_t columns =
@@ -82,7 +95,7 @@ bool terminal_hung_up(int fd) {
 void erase_status_line() {
   if (!status_line_shown) return;
   status_line_shown = 0;
-  if (error_in_foreground()) write_error_bytes(erase_line);
+  if (error_in_foreground()) write_error_bytes(erase_below);
 }
 
 void write_diagnostic(std::string_view line) {
@@ -106,7 +119,8 @@ void show_status_line(std::string_view text) {
   }
   std::string line = "\r";
   line.append(text.substr(0, std::min(text.size(), usable_width())));
-  line.append("\x1b[K");
+  line.append(erase_below);
+  line.append("\r");
   status_line_shown = 1;
   write_error_bytes(line);
 }

@@ -26,7 +26,8 @@ void note_console_input(std::string_view read);
 // True when the terminal on `fd` has hung up (its other side is gone).
 bool terminal_hung_up(int fd);
 
-// Async-signal-safe: erases the status line if it is shown.
+// Async-signal-safe: erases the status line if it is shown, from the cursor
+// (which an echo may have moved along the line) to the end of the screen.
 void erase_status_line();
 // Async-signal-safe: one diagnostic line on standard error, on a screen line
 // of its own, after the status line is erased.
@@ -34,9 +35,10 @@ void write_diagnostic(std::string_view line);
 
 // The status line: true where standard error is a terminal.
 bool status_line_possible();
-// Draws `text` in place, cut to the terminal's width; nothing while the
-// process is not in the terminal's foreground or the cursor stands after a
-// held prompt.
+// Draws `text` in place on the cursor's line, cut short of the terminal's
+// last column, and leaves the cursor at the start of that line; nothing while
+// the process is not in the terminal's foreground or the cursor stands after
+// a held prompt.
 void show_status_line(std::string_view text);
 
 }  // namespace ulpscope::platform

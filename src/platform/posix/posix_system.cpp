@@ -18,28 +18,10 @@
 #include "platform/shared.h"
 #include "platform/posix/posix_screen.h"
 #include "platform/posix/posix_terminal.h"
+#include "platform/posix/posix_write.h"
 
 namespace ulpscope::platform {
 namespace {
-
-// Writes all of `bytes`; `written` tells how many reached the descriptor.
-bool write_all(int fd, std::string_view bytes, std::size_t& written) {
-  written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  std::size_t written = 0;
-  return write_all(fd, bytes, written);
-}
 
 open_error classify(int error) {
   switch (error) {
@@ -120,7 +102,8 @@ class posix_system final : public system_interface {
 
   bool write_console(std::string_view bytes) override {
     erase_status_line();
-    if (write_all(STDOUT_FILENO, bytes)) {
+    std::size_t written = 0;
+    if (write_all(STDOUT_FILENO, bytes, written)) {
       note_console_output(bytes);
       return true;
     }

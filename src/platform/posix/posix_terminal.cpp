@@ -24,8 +24,9 @@
 namespace ulpscope::platform {
 namespace {
 
-// The state shared with the signal handlers; the only mutable globals of the
-// tool, and the platform layer is the one place allowed to have them.
+// The state shared with the signal handlers. Mutable globals live in the
+// platform layer only (here, in posix_screen.cpp and win32_console.cpp),
+// each kept to what a handler needs.
 //   key_wait_terminal: the descriptor of /dev/tty while a key wait runs, else -1.
 //   terminal_in_wait_mode: the terminal has the wait's settings now and must
 //     get `line_mode_settings` (the settings found when the wait began) back.
