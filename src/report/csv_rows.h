@@ -58,6 +58,10 @@ class csv_rows {
   textio::record_sink& file_;
   std::array<char, row_size> row_{};
   std::size_t range_length_ = 0;  // the range columns at the start of row_
+  // The text of the last ulp written, made again only when the ulp changes.
+  std::uint64_t ulp_bits_ = 0;
+  std::array<char, textio::shortest_text_size> ulp_text_{};
+  std::size_t ulp_length_ = 0;
 };
 
 }  // namespace ulpscope::report

@@ -5,6 +5,7 @@
 #include "textio/shortest_text.h"
 
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -37,14 +38,11 @@ std::size_t write_shortest_text(double value, char* out) {
   }
 
   // Step 1: the shortest digits, as [-]d[.ddd]e(+|-)XX[X].
+  assert(!probe::run_modes_active() && "write_shortest_text needs a conversion_modes scope");
   std::array<char, shortest_text_size> scientific{};
-  char* scientific_end = nullptr;
-  {
-    const probe::conversion_modes exact_subnormals;
-    scientific_end = std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,
-                                   std::chars_format::scientific)
-                         .ptr;
-  }
+  const char* scientific_end =
+      std::to_chars(scientific.data(), scientific.data() + scientific.size(), value, std::chars_format::scientific)
+          .ptr;
   const std::string_view text(scientific.data(), static_cast<std::size_t>(scientific_end - scientific.data()));
 
   // Step 2: its decimal exponent X; outside the positional span the text is

@@ -17,8 +17,7 @@
 // the form follows from their decimal exponent X (value = d.ddd x 10^X):
 // positional for -4 <= X <= 15, so integers below 10^16 show every digit,
 // otherwise d.ddde+XX with at least two exponent digits. A NaN's sign and
-// payload are not written: no reader could take them back. The conversion
-// runs outside the run modes, so a subnormal is written as what it is.
+// payload are not written: no reader could take them back.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +29,8 @@ inline constexpr std::size_t shortest_text_size = 24;
 
 // Writes the text into `out` (at least shortest_text_size characters) and
 // returns its length.
+// Requires: a probe::conversion_modes scope is open, so that a subnormal is
+// written as what it is (the caller opens one for all the numbers of a line).
 std::size_t write_shortest_text(double value, char* out);
 
 }  // namespace ulpscope::textio
