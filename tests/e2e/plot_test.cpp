@@ -91,8 +91,13 @@ class Plot : public testing::Test {
  protected:
   void SetUp() override {
     if (on_path("gnuplot").empty()) GTEST_SKIP() << "gnuplot not found on PATH (Debian: gnuplot-nox); ulpscope-plot is not tested";
-    const auto run = e2e::run_tool({.input = answers, .folder = folder.path(), .command = {ULPSCOPE_BINARY, "--csv"}});
+    const auto run = e2e::run_tool({.input = answers, .folder = folder.path(), .command = tool_with_csv()});
     ASSERT_EQ(run.status, 0) << run.errors;
+  }
+  static std::vector<std::string> tool_with_csv() {
+    std::vector<std::string> command = e2e::tool_command();
+    command.push_back("--csv");
+    return command;
   }
   e2e::run_result plot(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{ULPSCOPE_PLOT_SCRIPT};
@@ -165,7 +170,7 @@ TEST_F(Plot, RefusesWhatItCannotDraw) {
   EXPECT_FALSE(fs::exists(folder / "p.svg"));
 
   // A sweep of nothing has nothing to draw.
-  const auto empty = e2e::run_tool({.input = "e\n2 1 1\nn\n", .folder = folder.path(), .command = {ULPSCOPE_BINARY, "--csv"}});
+  const auto empty = e2e::run_tool({.input = "e\n2 1 1\nn\n", .folder = folder.path(), .command = tool_with_csv()});
   ASSERT_EQ(empty.status, 0);
   const auto nothing = plot({"e.csv", "e.svg"});
   EXPECT_EQ(nothing.status, 1);
