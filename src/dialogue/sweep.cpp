@@ -7,10 +7,10 @@
 // binade) is rendered once; each record is still written on its own as soon
 // as it is complete.
 //
-// The CSV row of an x needs double operations the results file does not
-// (every difference, x3's comparison when x2 = x); they are made in
-// write_csv_row alone, and only when a CSV file is written, so a run without
-// one computes exactly what it always did.
+// The CSV row of an x compares every probe with x and subtracts x from it,
+// where the results file does so only for the probes it shows; those double
+// operations are made in write_csv_row alone, and only when a CSV file is
+// written, so a run without one computes exactly what it always did.
 #include "dialogue/sweep.h"
 
 #include <cstdint>
@@ -35,7 +35,8 @@ void write_comparison(record_sink& file, probe_name name, double probe_value, do
 }
 
 // The CSV row of x: every probe, its comparison with x and probe - x, all
-// under the run modes, as the results file's own operations are.
+// under the run modes, as the results file's own operations are. These are
+// the only double operations the CSV file adds to a run.
 void write_csv_row(report::csv_rows& csv, double x, double u, std::int32_t e, const probe::probes& p) {
   const auto probe_of = [x](double value) { return report::csv_probe{value, probe::compare(value, x), value - x}; };
   csv.write_row({x, probe::fraction(x), e, u, {probe_of(p.x1), probe_of(p.x2), probe_of(p.x3)}});

@@ -35,7 +35,7 @@ class row_builder {
   char* end() const { return at_; }
 
   // The text of `value`, copied from an earlier column of the row that holds
-  // the same double, or else made.
+  // the same double, or else made. (No text is empty: length 0 is "not found".)
   void put_real(double value) {
     const std::uint64_t bits = bits_of(value);
     std::size_t length = 0;
@@ -52,7 +52,7 @@ class row_builder {
     at_ += length;
     *at_++ = ',';
   }
-  // A text made before, for `value`.
+  // A text that is ready: a comparison word, or the ulp's text.
   void put_known(std::string_view text) {
     std::memcpy(at_, text.data(), text.size());
     at_ += text.size();
