@@ -4,7 +4,8 @@
 // The one fact to know: previous_ulp is the x's own ulp, so no header block is
 // written, as for all but the first x of a binade in a sweep; the "with header"
 // case adds it. The sink only copies the bytes, so what is measured is the
-// tool's own cost of an x: decomposition, probes, digits and layout.
+// tool's own cost of an x: decomposition, probes, digits and layout. The
+// "csv" cases add the x's CSV row of --csv, into a sink of its own.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "dialogue/sweep.h"
 #include "probe/fp_env.h"
 #include "probe/probe.h"
+#include "report/csv_rows.h"
 #include "textio/record.h"
 
 namespace {
@@ -37,15 +39,19 @@ class memory_sink final : public record_sink {
   std::size_t records_ = 0;
 };
 
-void records_of_one_x(benchmark::State& state, double x, bool with_header) {
+void records_of_one_x(benchmark::State& state, double x, bool with_header, bool with_csv = false) {
   const std::uint32_t saved = ulpscope::probe::current_modes();
   ulpscope::probe::set_run_modes();
   const double previous_ulp = with_header ? 0.0 : ulpscope::probe::ULP(x);
   memory_sink sink;
+  memory_sink csv_sink;
+  ulpscope::report::csv_rows csv(csv_sink);
+  csv.begin_range(1, x, x, 0.1);
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
     ulpscope::textio::field_memo memo;  // empty: the x's own repeats only
-    benchmark::DoNotOptimize(ulpscope::dialogue::write_x_records(sink, x, previous_ulp, memo));
+    benchmark::DoNotOptimize(
+        ulpscope::dialogue::write_x_records(sink, x, previous_ulp, memo, with_csv ? &csv : nullptr));
   }
   ulpscope::probe::restore_modes(saved);
   state.SetItemsProcessed(state.iterations());
@@ -67,5 +73,9 @@ BENCHMARK_CAPTURE(records_of_one_x, zero, 0.0, false);
 BENCHMARK_CAPTURE(records_of_one_x, large, 1e300, false);
 // The first x of a binade: the separator and column header records as well.
 BENCHMARK_CAPTURE(records_of_one_x, normal_with_header, 0.1, true);
+// The same x with their CSV rows.
+BENCHMARK_CAPTURE(records_of_one_x, normal_csv, 0.1, false, true);
+BENCHMARK_CAPTURE(records_of_one_x, normal_with_x3_csv, 1.0000000000000002, false, true);
+BENCHMARK_CAPTURE(records_of_one_x, large_csv, 1e300, false, true);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,11 @@
 # user time is its own work. Then the peak resident memory of a 10-x and a
 # 1,000,001-x sweep, three runs each.
 #
+# The first tool runs a second time with --csv, which writes b.csv beside
+# b.rez (one more write per x); its floor replays both files, with the CSV
+# rows where the tool writes them, and its b.rez must be the same bytes as
+# without --csv. CSV=0 leaves this out (for a tool without --csv).
+#
 # The one fact to know: every program is pinned to one processor (CPU, default
 # the last one this shell may use), because the processors of a virtual
 # machine can differ by 30% from minute to minute; a ratio of two programs that
@@ -23,7 +28,7 @@
 # OTHER_TOOL: further ulpscope executables (another build, an older binary),
 # measured in the same rounds against the same floor; each must write the
 # same results file byte for byte, or the script stops.
-# Environment: RUNS (default 9) rounds; CPU the processor; NICE=-10 runs every
+# Environment: RUNS (default 9) rounds; CPU the processor; CSV=0 no --csv run; NICE=-10 runs every
 # measured program, tool and floor alike, at that niceness (as root), which
 # keeps other work on a busy machine from stretching one side's wall time more
 # than the other's; MEMORY=0 skips the
@@ -68,18 +73,23 @@ cd "$work"
 answers=$here/bench/answers
 
 # "wall W user U sys S peak_rss_kib K" of one run of tool $1 on answers $2,
-# which writes b.rez or m.rez.
+# which writes b.rez or m.rez (and b.csv with $3 = --csv).
 run_tool() {
-  rm -f b.rez m.rez
+  rm -f b.rez m.rez b.csv
   sync
-  "${pinned[@]}" "$measure" "$1" < "$2" 2>&1 > /dev/null | grep '^wall '
+  "${pinned[@]}" "$measure" "$1" ${3:+"$3"} < "$2" 2>&1 > /dev/null | grep '^wall '
 }
 
-# "records N bytes B seconds S cpu C user U sys S" of the replay of b.rez.
+# "records N rows R bytes B seconds S cpu C user U sys S" of the replay of
+# reference.rez, and of reference.csv too with $1 = csv.
 replay() {
-  rm -f replay.rez
+  rm -f replay.rez replay.csv
   sync
-  "${pinned[@]}" "$floor" b.rez replay.rez
+  if [[ ${1:-} == csv ]]; then
+    "${pinned[@]}" "$floor" reference.rez replay.rez reference.csv replay.csv
+  else
+    "${pinned[@]}" "$floor" reference.rez replay.rez
+  fi
 }
 
 field() { awk -v name="$1" '{ for (i = 1; i < NF; ++i) if ($i == name) print $(i + 1) }'; }
@@ -107,30 +117,48 @@ for ((t = 1; t < ${#tools[@]}; ++t)); do
     exit 1
   fi
 done
-cp reference.rez b.rez
-x_count=$(grep -c '^x: ' b.rez)
-x3_count=$(grep -c '^x3:' b.rez)
-header_count=$(grep -c '^-\{71\}' b.rez)
-bytes=$(stat -c %s b.rez)
+csv=${CSV:-1}
+if [[ $csv != 0 ]]; then
+  run_tool "${tools[0]}" "$answers/sweep.txt" --csv > /dev/null
+  if ! cmp -s reference.rez b.rez; then
+    echo "sweep.sh: tool 0 writes a different results file with --csv" >&2
+    exit 1
+  fi
+  mv b.csv reference.csv
+fi
+x_count=$(grep -c '^x: ' reference.rez)
+x3_count=$(grep -c '^x3:' reference.rez)
+header_count=$(grep -c '^-\{71\}' reference.rez)
+bytes=$(stat -c %s reference.rez)
 
-# One round runs the floor and every tool once, each starting with no dirty
+# One round runs each floor and every tool once, each starting with no dirty
 # pages of another waiting to be written back (sync); the order rotates from
 # round to round, so each goes first as often as the others. The table holds
-# one line per program and round: who, wall, user, system.
+# one line per program and round: who, wall, user, system. "csv" is tool 0
+# with --csv, measured against "csvfloor", the replay of both its files.
 : > table
 contenders=(floor "${!tools[@]}")
+if [[ $csv != 0 ]]; then contenders+=(csvfloor csv); fi
+floor_of() { if [[ $1 == csv ]]; then echo csvfloor; else echo floor; fi; }
 for ((run = 1; run <= runs; ++run)); do
   declare -A wall=() user=() system=()
   for ((k = 0; k < ${#contenders[@]}; ++k)); do
     who=${contenders[(k + run - 1) % ${#contenders[@]}]}
-    if [[ $who == floor ]]; then
-      line=$(replay)
-      writes=$(field records <<< "$line")
-      wall[$who]=$(field seconds <<< "$line")
-    else
-      line=$(run_tool "${tools[who]}" "$answers/sweep.txt")
-      wall[$who]=$(field wall <<< "$line")
-    fi
+    case $who in
+      floor | csvfloor)
+        line=$(replay "${who%floor}")
+        if [[ $who == floor ]]; then writes=$(field records <<< "$line"); else csv_writes=$(field records <<< "$line"); fi
+        wall[$who]=$(field seconds <<< "$line")
+        ;;
+      csv)
+        line=$(run_tool "${tools[0]}" "$answers/sweep.txt" --csv)
+        wall[$who]=$(field wall <<< "$line")
+        ;;
+      *)
+        line=$(run_tool "${tools[who]}" "$answers/sweep.txt")
+        wall[$who]=$(field wall <<< "$line")
+        ;;
+    esac
     user[$who]=$(field user <<< "$line")
     system[$who]=$(field sys <<< "$line")
     echo "$who ${wall[$who]} ${user[$who]} ${system[$who]}" >> table
@@ -139,25 +167,43 @@ for ((run = 1; run <= runs; ++run)); do
     echo "sweep.sh: the replay differs from the results file" >&2
     exit 1
   fi
+  if ((run == 1)) && [[ $csv != 0 ]] && ! cmp -s reference.csv replay.csv; then
+    echo "sweep.sh: the replay differs from the CSV file" >&2
+    exit 1
+  fi
   report="  round $run: floor $(printf '%.3f' "${wall[floor]}") s"
-  for t in "${!tools[@]}"; do
-    report+=", tool $t $(printf '%.3f' "${wall[$t]}") s ratio $(divide "${wall[$t]}" "${wall[floor]}")"
-    echo "$t $(divide "${wall[$t]}" "${wall[floor]}") \
+  measured=("${!tools[@]}")
+  if [[ $csv != 0 ]]; then
+    report+=", csv floor $(printf '%.3f' "${wall[csvfloor]}") s"
+    measured+=(csv)
+  fi
+  for t in "${measured[@]}"; do
+    f=$(floor_of "$t")
+    report+=", tool $t $(printf '%.3f' "${wall[$t]}") s ratio $(divide "${wall[$t]}" "${wall[$f]}")"
+    echo "$t $(divide "${wall[$t]}" "${wall[$f]}") \
 $(divide "$(awk -v u="${user[$t]}" -v s="${system[$t]}" 'BEGIN { print u + s }')" \
-"$(awk -v u="${user[floor]}" -v s="${system[floor]}" 'BEGIN { print u + s }')")" >> ratios
+"$(awk -v u="${user[$f]}" -v s="${system[$f]}" 'BEGIN { print u + s }')")" >> ratios
   done
   echo "$report"
 done
 
 echo "sweep: $x_count x, $x3_count with x3 lines, $header_count separator records, $bytes bytes, $writes writes"
 per_x() { awk -v s="$1" -v n="$x_count" 'BEGIN { printf "%.3f", s / n * 1e6 }'; }
-floor_wall=$(column_median 2 floor)
-echo "floor:  median $(printf '%.3f' "$floor_wall") s; per x: wall $(per_x "$floor_wall") µs," \
-  "user $(per_x "$(column_median 3 floor)") µs, system $(per_x "$(column_median 4 floor)") µs;" \
-  "$(awk -v f="$floor_wall" -v w="$writes" 'BEGIN { printf "%.3f", f / w * 1e6 }') µs per write"
-for t in "${!tools[@]}"; do
+floors=(floor)
+if [[ $csv != 0 ]]; then floors+=(csvfloor); fi
+for f in "${floors[@]}"; do
+  w=$writes
+  if [[ $f == csvfloor ]]; then w=$csv_writes; fi
+  floor_wall=$(column_median 2 "$f")
+  echo "$f: $w writes; median $(printf '%.3f' "$floor_wall") s; per x: wall $(per_x "$floor_wall") µs," \
+    "user $(per_x "$(column_median 3 "$f")") µs, system $(per_x "$(column_median 4 "$f")") µs;" \
+    "$(awk -v f="$floor_wall" -v w="$w" 'BEGIN { printf "%.3f", f / w * 1e6 }') µs per write"
+done
+for t in "${measured[@]}"; do
   tool_wall=$(column_median 2 "$t")
-  echo "tool $t: median $(printf '%.3f' "$tool_wall") s; per x: wall $(per_x "$tool_wall") µs," \
+  name="tool $t"
+  [[ $t == csv ]] && name="tool 0 --csv, against the floor of both files"
+  echo "$name: median $(printf '%.3f' "$tool_wall") s; per x: wall $(per_x "$tool_wall") µs," \
     "user $(per_x "$(column_median 3 "$t")") µs, system $(per_x "$(column_median 4 "$t")") µs"
   echo "  ratio tool / floor, wall: $(awk -v t="$t" '$1 == t { print $2 }' ratios | spread)"
   echo "  ratio tool / floor, cpu:  $(awk -v t="$t" '$1 == t { print $3 }' ratios | spread)"

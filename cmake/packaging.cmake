@@ -8,9 +8,11 @@
 
 include(GNUInstallDirs)
 
-# The configured page; tests/package lints and compares against this file.
+# The configured pages; tests/package lints and compares against these files.
 set(ULPSCOPE_MAN_PAGE ${PROJECT_BINARY_DIR}/doc/ulpscope.1)
 configure_file(${PROJECT_SOURCE_DIR}/doc/ulpscope.1.in ${ULPSCOPE_MAN_PAGE} @ONLY)
+set(ULPSCOPE_PLOT_MAN_PAGE ${PROJECT_BINARY_DIR}/doc/ulpscope-plot.1)
+configure_file(${PROJECT_SOURCE_DIR}/doc/ulpscope-plot.1.in ${ULPSCOPE_PLOT_MAN_PAGE} @ONLY)
 
 # The changelog's newest entry is the version being built.
 file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog newest_entry LIMIT_COUNT 1)
@@ -47,22 +49,27 @@ if(NOT WIN32 AND CMAKE_STRIP)
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README of an installed tool speaks to its user, not to a builder of the
+# source tree; which README a package carries is decided here and only here.
+set(ULPSCOPE_INSTALLED_README ${PROJECT_SOURCE_DIR}/doc/README.installed.md)
+install(FILES ${ULPSCOPE_INSTALLED_README} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
 if(WIN32)
   install(FILES ${ULPSCOPE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   # Compressed as Debian ships them: gzip -9, without name or time stamp, so
   # that the same sources give the same bytes.
+  # The picture script is a POSIX shell script over gnuplot: not for Windows.
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/plot/ulpscope-plot DESTINATION ${CMAKE_INSTALL_BINDIR})
   find_program(ULPSCOPE_GZIP gzip REQUIRED)
-  foreach(file ${ULPSCOPE_MAN_PAGE} ${PROJECT_BINARY_DIR}/doc/changelog)
+  foreach(file ${ULPSCOPE_MAN_PAGE} ${ULPSCOPE_PLOT_MAN_PAGE} ${PROJECT_BINARY_DIR}/doc/changelog)
     execute_process(COMMAND ${ULPSCOPE_GZIP} -9 -n -c ${file} OUTPUT_FILE ${file}.gz
                     RESULT_VARIABLE gzip_status)
     if(NOT gzip_status EQUAL 0)
       message(FATAL_ERROR "gzip ${file}: ${gzip_status}")
     endif()
   endforeach()
-  install(FILES ${ULPSCOPE_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${ULPSCOPE_MAN_PAGE}.gz ${ULPSCOPE_PLOT_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz ${ULPSCOPE_COPYRIGHT}
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # lintian's one false positive for this binary, with the reason in the file.
@@ -90,7 +97,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "of a sweep it decomposes x into fraction and exponent, computes ULP(x),"
   "forms the probes x + ulp, x + ulp/2 and x + ulp/4, and records in"
   "<name>.rez whether each still differs from x and by how much, with"
-  "flush-to-zero and denormals-are-zero on.")
+  "flush-to-zero and denormals-are-zero on. With --csv it also writes every"
+  "value exactly to <name>.csv, which ulpscope-plot draws with gnuplot.")
 set(CPACK_STRIP_FILES ON)
 # Folders of the package as Debian wants them, whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -101,6 +109,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ULPSCOPE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# ulpscope-plot draws with gnuplot; the tool itself needs nothing of it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnuplot-nox | gnuplot")
 
 # The dependencies come from the binary itself where dpkg-shlibdeps (dpkg-dev)
 # is there; otherwise the list it gives for a GCC 12 build on Debian 12.

@@ -1,6 +1,7 @@
-# The training run of a profile-guided build: the instrumented tool answers
-# the benchmark's dialogue in a scratch folder, and its counts land in the
-# profile folder it was compiled with.
+# The training runs of a profile-guided build: the instrumented tool answers
+# the benchmark's dialogue in a scratch folder, once as it is and once with
+# --csv, so that the CSV rows are laid out for speed too; its counts land in
+# the profile folder it was compiled with.
 #
 #   cmake -DTOOL=<instrumented ulpscope> -DANSWERS=<answers file> -DWORK=<scratch folder> -P profile_training.cmake
 #
@@ -15,16 +16,19 @@ endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 find_program(SETSID setsid REQUIRED)
-execute_process(COMMAND ${SETSID} -w ${TOOL}
-  INPUT_FILE ${ANSWERS}
-  OUTPUT_QUIET
-  WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "profile_training.cmake: the training run ended with ${status}")
-endif()
+foreach(option "" "--csv")
+  execute_process(COMMAND ${SETSID} -w ${TOOL} ${option}
+    INPUT_FILE ${ANSWERS}
+    OUTPUT_QUIET
+    WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "profile_training.cmake: the training run ${option} ended with ${status}")
+  endif()
+endforeach()
 file(GLOB results ${WORK}/*.rez)
-if(NOT results)
-  message(FATAL_ERROR "profile_training.cmake: the training run wrote no results file")
+file(GLOB rows ${WORK}/*.csv)
+if(NOT results OR NOT rows)
+  message(FATAL_ERROR "profile_training.cmake: the training runs wrote no results file, or no CSV file")
 endif()
 file(REMOVE_RECURSE ${WORK})

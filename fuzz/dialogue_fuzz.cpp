@@ -6,7 +6,8 @@
 // unit and file that status calls for, otherwise; the key wait only at the
 // normal end; no file created but the one named, a replaced file without its
 // old lines, a read-only file unchanged. The same bytes arriving in small
-// pieces must give the same run.
+// pieces must give the same run. With --csv, a run that still ends at status 0
+// must write the same results file and console, and one CSV line per x.
 //
 // The one fact to know: output of all kinds together is limited to
 // `output_limit` bytes (the memory system's write_bytes_left), after which
@@ -144,11 +145,11 @@ struct run_outcome {
   memory_system system;
 };
 
-run_outcome run_dialogue(std::string_view input, std::size_t chunk) {
+run_outcome run_dialogue(std::string_view input, std::size_t chunk, bool csv = false) {
   run_outcome outcome{-1, prepared_system(input, chunk)};
   const std::uint32_t saved = ulpscope::probe::current_modes();
   ulpscope::probe::set_run_modes();
-  outcome.status = ulpscope::dialogue::run(outcome.system);
+  outcome.status = ulpscope::dialogue::run(outcome.system, {.csv = csv});
   ulpscope::probe::restore_modes(saved);
   return outcome;
 }
@@ -224,6 +225,30 @@ bool same_run(const run_outcome& a, const run_outcome& b) {
   return std::equal(a.system.files.begin(), a.system.files.end(), b.system.files.begin(), same_file);
 }
 
+// --csv changes nothing of a run but the CSV file: a header line and one line
+// per x record. (The CSV lines take from the same output limit, so a run that
+// ended at 0 may end sooner with --csv; only one that ends at 0 is compared.)
+void check_csv(std::string_view input, const run_outcome& plain, const named_file& named) {
+  if (plain.status != 0 || named.console || !ends_with(named.name, ".rez")) return;
+  const run_outcome with_csv = run_dialogue(input, 4096, true);
+  if (with_csv.status != 0) return;
+  require(with_csv.system.output == plain.system.output, "--csv changed the console");
+  const auto results = plain.system.files.find(named.name);
+  if (results == plain.system.files.end()) {
+    require(with_csv.system.files.size() == plain.system.files.size(), "--csv made a file beside the null device");
+    return;
+  }
+  require(with_csv.system.files.at(named.name).content == results->second.content, "--csv changed the results file");
+  const std::string csv_name = named.name.substr(0, named.name.size() - 4) + ".csv";
+  const std::string& csv = with_csv.system.files.at(csv_name).content;
+  const std::string& rez = results->second.content;
+  std::size_t x_records = 0;
+  for (auto at = rez.find("\r\nx: "); at != std::string::npos; at = rez.find("\r\nx: ", at + 1)) ++x_records;
+  require(csv.rfind("range,xStart,", 0) == 0, "a CSV file without its header line");
+  require(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')) == 1 + x_records,
+          "not one CSV line per x");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -234,5 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_files(whole.system, named);
   const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 7;
   require(same_run(whole, run_dialogue(input, chunk)), "reading in small pieces changed the run");
+  check_csv(input, whole, named);
   return 0;
 }

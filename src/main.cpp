@@ -11,7 +11,8 @@ int main(int argc, char* argv[]) {
   ulpscope::probe::set_run_modes();
   ulpscope::platform::system_interface& system = ulpscope::platform::host_system();
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-  if (const auto answered = ulpscope::dialogue::answer_command_line(system, arguments)) return *answered;
+  ulpscope::dialogue::run_options options;
+  if (const auto answered = ulpscope::dialogue::answer_command_line(system, arguments, options)) return *answered;
   ulpscope::platform::prepare_process();
-  return ulpscope::dialogue::run(system);
+  return ulpscope::dialogue::run(system, options);
 }

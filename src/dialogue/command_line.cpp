@@ -11,19 +11,23 @@ namespace ulpscope::dialogue {
 namespace {
 
 constexpr std::string_view usage_text =
-    "Usage: ulpscope [--help | --version]\n"
+    "Usage: ulpscope [--csv | --help | --version]\n"
     "\n"
     "Shows, value by value, where binary64 doubles stop telling their neighbours\n"
     "apart: for every x of a range, its fraction, exponent and ULP(x), and whether\n"
     "x + ULP(x), x + ULP(x)/2 and x + ULP(x)/4 still differ from x.\n"
     "\n"
-    "Without arguments it asks, on standard input, for\n"
+    "It asks, on standard input, for\n"
     "  1. a base name: every result goes to the file <name>.rez;\n"
     "  2. a range \"xStart xEnd xStep\" (an xEnd of 0 stops at once);\n"
     "  3. whether another range follows (Y or y), after each range;\n"
     "and ends with a wait for a key at the terminal.\n"
     "\n"
     "Options:\n"
+    "  --csv          also write <name>.csv: a header line, then one line per x\n"
+    "                 with x, its fraction, exponent and ULP(x), and each probe,\n"
+    "                 its comparison with x and probe - x, every number in the\n"
+    "                 shortest text that reads back to the same double\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -43,7 +47,8 @@ bool is_one_of(std::string_view argument, std::string_view short_form, std::stri
 // The refused argument goes between the quotes. One text, copied whole:
 // built from pieces, the compiler stores fragments of them that overlap into
 // misspellings a package checker finds in the binary.
-constexpr std::string_view refusal = "ulpscope: unexpected argument '' (usage: ulpscope [--help | --version])\n";
+constexpr std::string_view refusal =
+    "ulpscope: unexpected argument '' (usage: ulpscope [--csv | --help | --version])\n";
 
 std::string usage_error(std::string_view argument) {
   std::string message(refusal);
@@ -60,12 +65,18 @@ int show(platform::system_interface& system, std::string_view text) {
 
 }  // namespace
 
-std::optional<int> answer_command_line(platform::system_interface& system, std::span<const char* const> arguments) {
+std::optional<int> answer_command_line(platform::system_interface& system, std::span<const char* const> arguments,
+                                       run_options& options) {
   if (arguments.empty()) return std::nullopt;
   const std::string_view first = arguments.front();
+  if (arguments.size() == 1 && first == "--csv") {
+    options.csv = true;
+    return std::nullopt;
+  }
   if (arguments.size() == 1 && is_one_of(first, "-h", "--help")) return show(system, usage_text);
   if (arguments.size() == 1 && is_one_of(first, "-V", "--version")) return show(system, version_text);
-  const bool first_is_known = is_one_of(first, "-h", "--help") || is_one_of(first, "-V", "--version");
+  const bool first_is_known =
+      first == "--csv" || is_one_of(first, "-h", "--help") || is_one_of(first, "-V", "--version");
   system.write_error(usage_error(first_is_known ? std::string_view(arguments[1]) : first));
   return usage_error_status;
 }

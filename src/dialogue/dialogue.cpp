@@ -4,13 +4,19 @@
 //
 // The range end is compared with zero under the run modes, so a subnormal end
 // stops the run like 0 does.
+//
+// With --csv the CSV file is opened right after the results file and before
+// anything is written to either, so a refused CSV file leaves an older
+// results file as it was; its header line follows the preamble.
 #include "dialogue/dialogue.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "dialogue/progress.h"
 #include "dialogue/sweep.h"
+#include "report/csv_rows.h"
 #include "report/records.h"
 #include "textio/format.h"
 #include "textio/results_name.h"
@@ -35,7 +41,7 @@ constexpr std::array text_after_break{record_break(), text()};
 
 bool asks_for_another_range(char answer) { return answer == 'Y' || answer == 'y'; }
 
-void run_dialogue(textio::streams& io) {
+void run_dialogue(textio::streams& io, const run_options& options) {
   record_sink& console = io.console();
   textio::write_formatted_record(console, held_prompt, std::array{textio::text_item(name_prompt)});
   textio::name_field base_name;
@@ -43,19 +49,27 @@ void run_dialogue(textio::streams& io) {
   const textio::name_field results_name = textio::results_file_field(base_name);
   const std::string_view results_name_text{results_name.data(), results_name.size()};
   io.open_results_file(results_name_text);
+  std::optional<report::csv_rows> csv;
+  if (options.csv) {
+    const textio::name_field csv_name = textio::results_file_field(base_name, textio::csv_extension);
+    io.open_csv_file({csv_name.data(), csv_name.size()});
+    csv.emplace(io.csv());
+  }
 
   record_sink& file = io.results();
   report::write_preamble(file);
+  if (csv) csv->write_header();
 
   std::array<double, 3> range{0.0, 0.0, 0.0};  // xStart, xEnd, xStep
-  for (;;) {
+  for (std::int32_t range_number = 1;; ++range_number) {
     textio::write_formatted_record(console, held_prompt, std::array{textio::text_item(range_prompt)});
     io.read_doubles(range);
     const auto [x_start, x_end, x_step] = range;
     if (x_end == 0.0) io.immediate_stop();
     report::write_range_record(file);
+    if (csv) csv->begin_range(range_number, x_start, x_end, x_step);
     sweep_progress progress(io);
-    sweep_range(file, x_start, x_end, x_step, progress.watcher());
+    sweep_range(file, x_start, x_end, x_step, progress.watcher(), csv ? &*csv : nullptr);
 
     textio::write_formatted_record(console, held_prompt_after_break,
                                    std::array{textio::text_item(another_range_prompt)});
@@ -74,10 +88,10 @@ void run_dialogue(textio::streams& io) {
 
 }  // namespace
 
-int run(platform::system_interface& system) {
+int run(platform::system_interface& system, const run_options& options) {
   textio::streams io(system);
   try {
-    run_dialogue(io);
+    run_dialogue(io, options);
     io.normal_end();
     return 0;
   } catch (const textio::process_end& end) {

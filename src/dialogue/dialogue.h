@@ -8,7 +8,12 @@
 
 namespace ulpscope::dialogue {
 
+struct run_options {
+  // Also write <name>.csv: a header line, then one row per x (report/csv_rows.h).
+  bool csv = false;
+};
+
 // Runs the dialogue on `system` and returns the exit status of the process.
-int run(platform::system_interface& system);
+int run(platform::system_interface& system, const run_options& options = {});
 
 }  // namespace ulpscope::dialogue

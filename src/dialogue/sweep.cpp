@@ -6,6 +6,11 @@
 // field memo, so a value shown twice (x2 = x, x3 = x, x1 - x = u, the u of a
 // binade) is rendered once; each record is still written on its own as soon
 // as it is complete.
+//
+// The CSV row of an x compares every probe with x and subtracts x from it,
+// where the results file does so only for the probes it shows; those double
+// operations are made in write_csv_row alone, and only when a CSV file is
+// written, so a run without one computes exactly what it always did.
 #include "dialogue/sweep.h"
 
 #include <cstdint>
@@ -29,9 +34,18 @@ void write_comparison(record_sink& file, probe_name name, double probe_value, do
   }
 }
 
+// The CSV row of x: every probe, its comparison with x and probe - x, all
+// under the run modes, as the results file's own operations are. These are
+// the only double operations the CSV file adds to a run.
+void write_csv_row(report::csv_rows& csv, double x, double u, std::int32_t e, const probe::probes& p) {
+  const auto probe_of = [x](double value) { return report::csv_probe{value, probe::compare(value, x), value - x}; };
+  csv.write_row({x, probe::fraction(x), e, u, {probe_of(p.x1), probe_of(p.x2), probe_of(p.x3)}});
+}
+
 }  // namespace
 
-double write_x_records(record_sink& file, double x, double previous_ulp, textio::field_memo& memo) {
+double write_x_records(record_sink& file, double x, double previous_ulp, textio::field_memo& memo,
+                       report::csv_rows* csv) {
   const double u = probe::ULP(x);
   const probe::probes p = probe::make_probes(x, u);
   if (!(u == previous_ulp)) report::write_header_block(file);
@@ -54,10 +68,12 @@ double write_x_records(record_sink& file, double x, double previous_ulp, textio:
     else if (p.x3 == x)
       report::write_equal_record(file, probe_name::x3);
   }
+  if (csv != nullptr) write_csv_row(*csv, x, u, e, p);
   return u;
 }
 
-void sweep_range(record_sink& file, double x_start, double x_end, double x_step, sweep_watcher* watcher) {
+void sweep_range(record_sink& file, double x_start, double x_end, double x_step, sweep_watcher* watcher,
+                 report::csv_rows* csv) {
   // Step 1: the count, (xEnd + xStep - xStart) / xStep in that order, truncated.
   const std::int32_t count = probe::truncate_to_int32(((x_end + x_step) - x_start) / x_step);
   // Step 2: x by repeated addition of the step.
@@ -66,7 +82,7 @@ void sweep_range(record_sink& file, double x_start, double x_end, double x_step,
   double previous_ulp = 0.0;
   textio::field_memo memo;
   for (std::int32_t left = count; left > 0; --left) {
-    previous_ulp = write_x_records(file, x, previous_ulp, memo);
+    previous_ulp = write_x_records(file, x, previous_ulp, memo, csv);
     x = x + step;
     if (watcher != nullptr && left % sweep_watcher::x_between_looks == 0) watcher->swept(count - left + 1, count);
   }

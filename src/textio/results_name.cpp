@@ -10,13 +10,13 @@ std::string_view without_trailing_blanks(std::string_view text) {
   return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
-name_field results_file_field(const name_field& base_name) {
+name_field results_file_field(const name_field& base_name, std::string_view extension) {
   name_field field;
   field.fill(' ');
   const std::string_view base = without_trailing_blanks({base_name.data(), base_name.size()});
   const auto base_end = std::copy_n(base.begin(), std::min(base.size(), field.size()), field.begin());
   const auto room = static_cast<std::size_t>(field.end() - base_end);
-  std::copy_n(results_extension.begin(), std::min(room, results_extension.size()), base_end);
+  std::copy_n(extension.begin(), std::min(room, extension.size()), base_end);
   return field;
 }
 

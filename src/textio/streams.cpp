@@ -86,31 +86,35 @@ class streams::console_sink final : public record_sink {
   streams& owner_;
 };
 
-// The results file, or the console or the null device where its name says so.
+// The results file (or the CSV file), or the console or the null device where
+// its name says so.
 class streams::results_sink final : public record_sink {
  public:
-  results_sink(streams& owner, platform::open_result opened, bool to_console, std::string shown_name)
-      : owner_(owner), opened_(opened), to_console_(to_console), shown_name_(std::move(shown_name)) {}
+  results_sink(streams& owner, int unit, platform::open_result opened, bool to_console, std::string shown_name)
+      : owner_(owner), unit_(unit), opened_(opened), to_console_(to_console), shown_name_(std::move(shown_name)) {}
   ~results_sink() override {
     if (opened_.file.valid()) owner_.system_.close_file(opened_.file);
   }
 
   bool to_console() const { return to_console_; }
+  bool read_only() const { return opened_.read_only; }
+  const std::string& shown_name() const { return shown_name_; }
   std::uint64_t bytes_written() const { return bytes_written_; }
 
   void write_record(std::string_view bytes) override {
-    if (opened_.read_only) owner_.fail(severe::read_only_file, results_file_unit, shown_name_);
+    if (opened_.read_only) owner_.fail(severe::read_only_file, unit_, shown_name_);
     const bool written = to_console_ ? owner_.system_.write_console(bytes)
                                      : owner_.system_.write_file(opened_.file, bytes);
-    if (!written) owner_.fail(severe::write_failure, results_file_unit, shown_name_);
+    if (!written) owner_.fail(severe::write_failure, unit_, shown_name_);
     bytes_written_ += bytes.size();
     const bool first = std::exchange(first_record_, false);
     if (first && opened_.regular && !owner_.system_.cut_file_here(opened_.file))
-      owner_.fail(severe::write_failure, results_file_unit, shown_name_);
+      owner_.fail(severe::write_failure, unit_, shown_name_);
   }
 
  private:
   streams& owner_;
+  int unit_;
   platform::open_result opened_;
   bool to_console_;
   std::string shown_name_;
@@ -138,8 +142,16 @@ streams::~streams() = default;
 
 record_sink& streams::console() { return *console_; }
 record_sink& streams::results() { return *results_; }
+record_sink& streams::csv() { return *csv_; }
 
-void streams::open_results_file(std::string_view field) {
+void streams::open_results_file(std::string_view field) { results_ = open_named_file(field, results_file_unit); }
+
+void streams::open_csv_file(std::string_view field) {
+  csv_ = open_named_file(field, csv_file_unit);
+  if (csv_->read_only()) fail(severe::read_only_file, csv_file_unit, csv_->shown_name());
+}
+
+std::unique_ptr<streams::results_sink> streams::open_named_file(std::string_view field, int unit) {
   // Step 1: the name, and the names the tool refuses before touching any file:
   // one the 256-character cut would change, or one with a NUL byte (the
   // system would stop the name there and replace some other file).
@@ -147,21 +159,19 @@ void streams::open_results_file(std::string_view field) {
   std::string shown = system_.full_path(name);
   if (shown.size() > full_path_limit) shown = name;
   if (cut_changes_name(field) || name.find('\0') != std::string::npos)
-    fail(severe::bad_file_name, results_file_unit, shown);
+    fail(severe::bad_file_name, unit, shown);
 
   // Step 2: the device names.
   const platform::device addressed = system_.device_named(before_extension(name));
-  if (addressed == platform::device::console_output) {
-    results_ = std::make_unique<results_sink>(*this, platform::open_result{}, true, name);
-    return;
-  }
+  if (addressed == platform::device::console_output)
+    return std::make_unique<results_sink>(*this, unit, platform::open_result{}, true, name);
 
   // Step 3: the file itself, or the null device.
   const platform::open_result opened = addressed == platform::device::null_device
                                            ? system_.open_null_device()
                                            : system_.open_results_file(name);
-  if (opened.error != platform::open_error::none) fail(severe_for(opened.error), results_file_unit, shown);
-  results_ = std::make_unique<results_sink>(*this, opened, false, shown);
+  if (opened.error != platform::open_error::none) fail(severe_for(opened.error), unit, shown);
+  return std::make_unique<results_sink>(*this, unit, opened, false, shown);
 }
 
 void streams::read_text(std::span<char> out) {

@@ -1,5 +1,5 @@
-// The three streams of a run (console output, console input, results file),
-// the diagnostics and the ends of the process.
+// The streams of a run (console output, console input, the results file and,
+// with --csv, the CSV file), the diagnostics and the ends of the process.
 //
 // Nothing is buffered across records: every record is one write as soon as it
 // is complete, so a process that ends at any point has lost no whole record.
@@ -54,10 +54,17 @@ class streams {
   record_sink& console();
   // Requires: open_results_file has been called.
   record_sink& results();
+  // Requires: open_csv_file has been called.
+  record_sink& csv();
 
   // Creates or keeps the file that `field` names (textio/results_name.h);
   // fails with 9, 29, 30, 42 or 43. The old content stays until the first record replaces it.
   void open_results_file(std::string_view field);
+  // The CSV file, by the same rules and with the same failures, as unit 2.
+  // Requires: the results file is open and nothing is written to it yet.
+  // A CSV file that could be opened for reading only fails here, with 47:
+  // a refused CSV file ends the run before either file has changed.
+  void open_csv_file(std::string_view field);
 
   // Answers from the console; 24, 59 and 64 end the process.
   void read_text(std::span<char> out);
@@ -85,9 +92,12 @@ class streams {
   class results_sink;
   class console_bytes;
 
+  std::unique_ptr<results_sink> open_named_file(std::string_view field, int unit);
+
   platform::system_interface& system_;
   std::unique_ptr<console_sink> console_;
   std::unique_ptr<results_sink> results_;
+  std::unique_ptr<results_sink> csv_;
   std::unique_ptr<console_bytes> input_bytes_;
   std::unique_ptr<console_input> input_;
 };
@@ -96,6 +106,7 @@ class streams {
 inline constexpr int console_output_unit = -1;
 inline constexpr int console_input_unit = -4;
 inline constexpr int results_file_unit = 1;
+inline constexpr int csv_file_unit = 2;
 inline constexpr std::string_view console_output_name = "CONOUT$";
 inline constexpr std::string_view console_input_name = "CONIN$";
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::string_view usage_error_tail = "' (usage: ulpscope [--help | --version])\n";
+constexpr std::string_view usage_error_tail = "' (usage: ulpscope [--csv | --help | --version])\n";
 
 struct argument_case {
   const char* argument;
@@ -19,8 +19,8 @@ struct argument_case {
 };
 
 constexpr argument_case argument_cases[] = {
-    {"--help", 0, "Usage: ulpscope [--help | --version]\r\n"},
-    {"-h", 0, "Usage: ulpscope [--help | --version]\r\n"},
+    {"--help", 0, "Usage: ulpscope [--csv | --help | --version]\r\n"},
+    {"-h", 0, "Usage: ulpscope [--csv | --help | --version]\r\n"},
     {"--version", 0, "ulpscope " ULPSCOPE_VERSION "\r\n"},
     {"-V", 0, "ulpscope " ULPSCOPE_VERSION "\r\n"},
     {"--verbose", 2, "ulpscope: unexpected argument '--verbose' (usage:"},
@@ -64,6 +64,9 @@ TEST(CommandLine, AnswersGoToOutputAndRefusalsToErrors) {
   EXPECT_EQ(extra.status, 2);
   EXPECT_EQ(extra.output, "");
   EXPECT_EQ(extra.errors, "ulpscope: unexpected argument 't" + std::string(usage_error_tail));
+  const auto two_csv = e2e::run_tool({.folder = folder.path(), .command = {ULPSCOPE_BINARY, "--csv", "--version"}});
+  EXPECT_EQ(two_csv.status, 2);
+  EXPECT_EQ(two_csv.errors, "ulpscope: unexpected argument '--version" + std::string(usage_error_tail));
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "run_tool.h"
 
@@ -69,6 +70,35 @@ TEST(Failures, FolderOfThatNameIs9AndStaysAsItWas) {
   EXPECT_EQ(run.errors, diagnostic(9, "permission to access file denied, unit 1, file " + (folder / "d.rez").string()));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "d.rez"));
   EXPECT_EQ(e2e::read_file(folder / "d.rez" / "inside"), "keep me\n");
+}
+
+// With --csv a CSV file that is refused (a folder of its name) or may only be
+// read ends the run before either file is written: an older results file and
+// an older CSV file stay as they were.
+TEST(Failures, RefusedCsvFileEndsTheRunBeforeEitherFileChanges) {
+  for (const bool folder_of_that_name : {true, false}) {
+    e2e::scratch_folder folder;
+    e2e::write_file(folder / "t.rez", "older results\n");
+    const auto csv = folder / "t.csv";
+    if (folder_of_that_name) {
+      std::filesystem::create_directory(csv);
+    } else {
+      e2e::write_file(csv, "older csv\n");
+      std::filesystem::permissions(csv, std::filesystem::perms::owner_read);
+    }
+    std::vector<std::string> command = e2e::tool_command();
+    command.push_back("--csv");
+    const auto run = e2e::run_tool({.input = "t\n1 1 1\nn\n", .folder = folder.path(), .command = command});
+    if (folder_of_that_name) {
+      EXPECT_EQ(run.status, 9);
+      EXPECT_EQ(run.errors, diagnostic(9, "permission to access file denied, unit 2, file " + csv.string()));
+    } else {
+      EXPECT_EQ(run.status, 47);
+      EXPECT_EQ(run.errors, diagnostic(47, "write to READONLY file, unit 2, file " + csv.string()));
+      EXPECT_EQ(e2e::read_file(csv), "older csv\n");
+    }
+    EXPECT_EQ(e2e::read_file(folder / "t.rez"), "older results\n");
+  }
 }
 
 // Names that would open some other file than "<base name>.rez" are refused

@@ -153,6 +153,25 @@ TEST(ResultsFile, ConWritesRecordsToStandardOutput) {
                             hyphens + "\r\n\r\nFisier de rezultate: con.rez\r\n\r\nApasa orice tasta\r\n");
 }
 
+// With --csv the CSV lines follow the same device names: with con they join
+// the records on standard output (LF alone), the header after the preamble.
+TEST(ResultsFile, ConAndNulTakeTheCsvLinesToo) {
+  e2e::scratch_folder folder;
+  std::vector<std::string> command = e2e::tool_command();
+  command.push_back("--csv");
+  const auto con = e2e::run_tool({.input = "con\n1 1 1\nn\n", .folder = folder.path(), .command = command});
+  ASSERT_EQ(con.status, 0) << con.errors;
+  const std::string header =
+      "range,xStart,xEnd,xStep,x,fraction,exponent,ulp,x1,x1_vs_x,x1_minus_x,x2,x2_vs_x,x2_minus_x,x3,x3_vs_x,x3_minus_x\n";
+  const std::string row = "1,1,1,1,1,0.5,1,2.220446049250313e-16,1.0000000000000002,greater,2.220446049250313e-16,1,"
+                          "equal,0,1,equal,0\n";
+  EXPECT_TRUE(con.output.starts_with("Input file name (NO extension): " + preamble + header)) << con.output;
+  EXPECT_NE(con.output.find("x2 =x\r\n" + row + "\r\n Another Range?"), std::string::npos) << con.output;
+  const auto nul = e2e::run_tool({.input = "nul\n1 1 1\nn\n", .folder = folder.path(), .command = command});
+  ASSERT_EQ(nul.status, 0) << nul.errors;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST(ResultsFile, NulDiscardsRecords) {
   e2e::scratch_folder folder;
   const auto run = run_in(folder, "NUL\n1 1 1\nn\n");

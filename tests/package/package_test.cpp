@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "textio/streams.h"
@@ -147,7 +148,8 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
 
   // Step 2: its control fields carry the project version.
   const finished fields = scratch.run(
-      {ULPSCOPE_DPKG_DEB, "-f", package.string(), "Package", "Version", "Section", "Maintainer", "Depends"},
+      {ULPSCOPE_DPKG_DEB, "-f", package.string(), "Package", "Version", "Section", "Maintainer", "Depends",
+       "Suggests"},
       scratch / "packages");
   ASSERT_EQ(fields.status, 0) << fields.errors;
   const auto control = control_fields(fields.output);
@@ -157,21 +159,28 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
   EXPECT_FALSE(control.count("Maintainer") ? control.at("Maintainer").empty() : true);
   EXPECT_NE((control.count("Depends") ? control.at("Depends") : "").find("libc6"), std::string::npos)
       << fields.output;
+  EXPECT_EQ(control.count("Suggests") ? control.at("Suggests") : "", "gnuplot-nox | gnuplot") << fields.output;
 
   // Step 3: unpacked into the scratch root, the files are where a user looks.
   const fs::path root = scratch / "root";
   const finished unpacked = scratch.run({ULPSCOPE_DPKG, "-x", package.string(), root.string()}, scratch / "packages");
   ASSERT_EQ(unpacked.status, 0) << unpacked.errors;
   const fs::path binary = root / "usr/bin/ulpscope";
-  ASSERT_TRUE(fs::is_regular_file(binary));
-  EXPECT_NE(fs::status(binary).permissions() & fs::perms::owner_exec, fs::perms::none);
-  const finished man_page = scratch.run({ULPSCOPE_GZIP, "-d", "-c", (root / "usr/share/man/man1/ulpscope.1.gz").string()},
-                                        scratch / "packages");
-  EXPECT_EQ(man_page.status, 0) << man_page.errors;
-  EXPECT_EQ(man_page.output, read_file(ULPSCOPE_MAN_PAGE));
-  EXPECT_NE(man_page.output.find(".TH ULPSCOPE 1 \"\" \"ulpscope " ULPSCOPE_VERSION "\""), std::string::npos);
+  for (const fs::path& program : {binary, root / "usr/bin/ulpscope-plot"}) {
+    ASSERT_TRUE(fs::is_regular_file(program)) << program;
+    EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none) << program;
+  }
+  const std::pair<const char*, const char*> pages[] = {{"ulpscope.1.gz", ULPSCOPE_MAN_PAGE},
+                                                       {"ulpscope-plot.1.gz", ULPSCOPE_PLOT_MAN_PAGE}};
+  for (const auto& [installed, configured] : pages) {
+    const finished man_page =
+        scratch.run({ULPSCOPE_GZIP, "-d", "-c", (root / "usr/share/man/man1" / installed).string()}, scratch / "packages");
+    EXPECT_EQ(man_page.status, 0) << man_page.errors;
+    EXPECT_EQ(man_page.output, read_file(configured)) << installed;
+    EXPECT_NE(man_page.output.find(" 1 \"\" \"ulpscope " ULPSCOPE_VERSION "\""), std::string::npos) << installed;
+  }
   const fs::path doc = root / "usr/share/doc/ulpscope";
-  EXPECT_EQ(read_file(doc / "README.md"), read_file(ULPSCOPE_README));
+  EXPECT_EQ(read_file(doc / "README.md"), read_file(ULPSCOPE_INSTALLED_README));
   const std::string copyright = read_file(doc / "copyright");
   EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
   EXPECT_NE(copyright.find("\nLicense: MIT\n MIT License\n .\n"), std::string::npos) << copyright;
@@ -186,6 +195,26 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.output, worked_example_console());
   EXPECT_EQ(read_file(scratch / "run/t.rez"), test_support::with_crlf(worked_example_lines()));
+}
+
+// The README a package user gets speaks of what the package holds, not of
+// the source tree; its "Why does ...?" answers are the source README's, word
+// for word.
+TEST(InstalledReadme, SpeaksToWhoInstalledThePackage) {
+  const std::string installed = read_file(ULPSCOPE_INSTALLED_README);
+  for (const char* named : {"`ulpscope`", "`ulpscope-plot`", "`man ulpscope`", "/usr/share/doc/ulpscope/"})
+    EXPECT_NE(installed.find(named), std::string::npos) << named;
+  for (const char* source_tree : {"quickstart", "developing.md", "build/", "cmake", "](doc/"})
+    EXPECT_EQ(installed.find(source_tree), std::string::npos) << source_tree;
+
+  const auto why_section = [](const std::string& readme) {
+    const auto start = readme.find("\n## Why does");
+    const auto end = readme.find("\n## ", start + 1);
+    return start == std::string::npos ? std::string() : readme.substr(start, end - start);
+  };
+  const std::string answers = why_section(installed);
+  EXPECT_NE(answers.find("Denormals-are-zero"), std::string::npos) << answers;
+  EXPECT_EQ(answers, why_section(read_file(ULPSCOPE_README)));
 }
 
 // The page as groff renders it for a terminal of 200 columns, in plain ASCII.
@@ -226,9 +255,11 @@ class ManPage : public ::testing::Test {
 };
 
 TEST_F(ManPage, LintsCleanWithGroff) {
-  const finished lint = scratch.run({ULPSCOPE_GROFF, "-man", "-Tutf8", "-ww", "-z", ULPSCOPE_MAN_PAGE}, scratch / ".");
-  EXPECT_EQ(lint.status, 0);
-  EXPECT_EQ(lint.errors, "");
+  for (const char* page : {ULPSCOPE_MAN_PAGE, ULPSCOPE_PLOT_MAN_PAGE}) {
+    const finished lint = scratch.run({ULPSCOPE_GROFF, "-man", "-Tutf8", "-ww", "-z", page}, scratch / ".");
+    EXPECT_EQ(lint.status, 0) << page;
+    EXPECT_EQ(lint.errors, "") << page;
+  }
 }
 
 // Every severe diagnostic as the tool writes it, file names as the page shows
@@ -249,6 +280,7 @@ constexpr std::array documented_diagnostics{
     diagnostic_case{severe::no_device, 1, "path"},
     diagnostic_case{severe::bad_file_name, 1, "path"},
     diagnostic_case{severe::read_only_file, 1, "path"},
+    diagnostic_case{severe::read_only_file, 2, "path"},
     diagnostic_case{severe::syntax_error, -4, "CONIN$"},
     diagnostic_case{severe::conversion_error, -4, "CONIN$"},
 };

@@ -42,6 +42,16 @@ TEST(ResultsName, FieldFromTheBaseName) {
   for (const auto& c : cases) EXPECT_EQ(content(results_file_field(as_field(c.base))), c.expected) << c.base;
 }
 
+// The CSV file's name follows the same rules with its own extension.
+TEST(ResultsName, CsvFieldFromTheBaseName) {
+  const auto csv_of = [](const std::string& base) {
+    return content(results_file_field(as_field(base), csv_extension));
+  };
+  EXPECT_EQ(csv_of("t  "), "t.csv");
+  EXPECT_EQ(csv_of(""), ".csv");
+  EXPECT_EQ(csv_of(std::string(257, 'a')), std::string(257, 'a') + ".cs");
+}
+
 TEST(ResultsName, NameTheOpenTakes) {
   const auto name_of = [](const std::string& text) {
     const name_field field = as_field(text);

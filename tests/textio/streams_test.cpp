@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "memory_system.h"
 
 namespace {
@@ -181,6 +185,78 @@ TEST(Streams, ConAndNulDevicesByThePartBeforeTheLastDot) {
       EXPECT_EQ(system.files[c.name].content, "a record\r\n");
     }
   }
+}
+
+// The CSV file of --csv: unit 2 in its diagnostics, opened after the results
+// file and before anything is written to either, so that a refusal leaves
+// both as they were.
+TEST(Streams, RefusedCsvFileEndsTheRunBeforeEitherFileChanges) {
+  struct csv_case {
+    const char* name;
+    std::function<void(memory_system&)> set_up;
+    std::string diagnostic;
+  };
+  const csv_case cases[] = {
+      {"refused", [](memory_system& s) { s.refusals["t.csv"] = open_error::access_denied; },
+       "ulpscope: severe (9): permission to access file denied, unit 2, file /mem/t.csv\r\n"},
+      {"missing folder", [](memory_system& s) { s.refusals["t.csv"] = open_error::not_found; },
+       "ulpscope: severe (29): file not found, unit 2, file /mem/t.csv\r\n"},
+      {"read only", [](memory_system& s) { s.files["t.csv"] = {"old csv\n", true, 0}; },
+       "ulpscope: severe (47): write to READONLY file, unit 2, file /mem/t.csv\r\n"},
+  };
+  for (const csv_case& c : cases) {
+    memory_system system;
+    system.files["t.rez"].content = "old results\r\n";
+    c.set_up(system);
+    const int status = run(system, [](streams& io) {
+      io.open_results_file(field("t.rez"));
+      io.open_csv_file(field("t.csv"));
+      io.results().write_record("new\r\n");
+    });
+    EXPECT_EQ(status, std::stoi(c.diagnostic.substr(c.diagnostic.find('(') + 1))) << c.name;
+    EXPECT_EQ(system.errors, c.diagnostic) << c.name;
+    EXPECT_EQ(system.files["t.rez"].content, "old results\r\n") << c.name;
+    EXPECT_TRUE(system.file_writes.empty()) << c.name;
+  }
+}
+
+TEST(Streams, CsvFileIsReplacedAndAFailedWriteIsUnit2) {
+  memory_system system;
+  system.files["t.csv"].content = "an older and longer csv file\n";
+  system.file_bytes_left = 6 + 4;
+  const int status = run(system, [](streams& io) {
+    io.open_results_file(field("t.rez"));
+    io.open_csv_file(field("t.csv"));
+    io.results().write_record("rez\r\n");
+    io.csv().write_record("csv\n");
+    io.csv().write_record("full\n");
+  });
+  EXPECT_EQ(status, 38);
+  EXPECT_EQ(system.errors, "ulpscope: severe (38): error during write, unit 2, file /mem/t.csv\r\n");
+  EXPECT_EQ(system.files["t.rez"].content, "rez\r\n");
+  EXPECT_EQ(system.files["t.csv"].content, "csv\n");
+}
+
+TEST(Streams, CsvFileFollowsTheDeviceNames) {
+  memory_system system;
+  run(system, [](streams& io) {
+    io.open_results_file(field("con.rez"));
+    io.open_csv_file(field("con.csv"));
+    io.results().write_record("record\r\n");
+    io.csv().write_record("row\n");
+  });
+  EXPECT_EQ(system.output, "record\r\nrow\n");
+  EXPECT_TRUE(system.files.empty());
+
+  memory_system discarding;
+  run(discarding, [](streams& io) {
+    io.open_results_file(field("nul.rez"));
+    io.open_csv_file(field("nul.csv"));
+    io.csv().write_record("row\n");
+  });
+  EXPECT_TRUE(discarding.files.empty());
+  EXPECT_EQ(discarding.output, "");
+  EXPECT_EQ(discarding.file_writes, std::vector<std::string>{"row\n"});
 }
 
 TEST(Streams, ReadFailuresByStatus) {
