@@ -16,6 +16,7 @@
 
 #include "dialogue/progress.h"
 #include "dialogue/sweep.h"
+#include "probe/run_arithmetic.h"
 #include "report/csv_rows.h"
 #include "report/records.h"
 #include "textio/format.h"
@@ -65,7 +66,7 @@ void run_dialogue(textio::streams& io, const run_options& options) {
     textio::write_formatted_record(console, held_prompt, std::array{textio::text_item(range_prompt)});
     io.read_doubles(range);
     const auto [x_start, x_end, x_step] = range;
-    if (x_end == 0.0) io.immediate_stop();
+    if (probe::run::equal(x_end, 0.0)) io.immediate_stop();
     report::write_range_record(file);
     if (csv) csv->begin_range(range_number, x_start, x_end, x_step);
     sweep_progress progress(io);

@@ -15,11 +15,14 @@ namespace ulpscope::probe {
 // Sets the run modes. Call once at the start of main, before any output.
 void set_run_modes() noexcept;
 
-// The raw control word (MXCSR on x86). For tests and the scope guard.
+// The raw control word (MXCSR on x86, FPCR on AArch64, the software path's
+// own word where the modes are made in software). For tests and the scope
+// guard.
 std::uint32_t current_modes() noexcept;
 void restore_modes(std::uint32_t word) noexcept;
 
-// True when flush-to-zero and denormals-are-zero are both on.
+// True when flush-to-zero and denormals-are-zero are both on (on AArch64,
+// FZ, which does both).
 bool run_modes_active() noexcept;
 
 // Clears flush-to-zero and denormals-are-zero for its lifetime.

@@ -6,13 +6,9 @@
 #include "probe/probe.h"
 
 #include "probe/double_bits.h"
+#include "probe/run_arithmetic.h"
 
 #include <cmath>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ULPSCOPE_HAVE_SSE2 1
-#endif
 
 namespace ulpscope::probe {
 namespace {
@@ -45,15 +41,15 @@ double ULP(double x) noexcept {
 }
 
 probes make_probes(double x, double u) noexcept {
-  const double h = u * 0.5;
-  const double q = u * 0.25;
-  return {u + x, h + x, q + x};
+  const double h = run::multiply(u, 0.5);
+  const double q = run::multiply(u, 0.25);
+  return {run::add(u, x), run::add(h, x), run::add(q, x)};
 }
 
 ordering compare(double probe, double x) noexcept {
-  if (probe == x) return ordering::equal;
-  if (probe > x) return ordering::greater;
-  if (probe < x) return ordering::less;
+  if (run::equal(probe, x)) return ordering::equal;
+  if (run::greater(probe, x)) return ordering::greater;
+  if (run::less(probe, x)) return ordering::less;
   return ordering::unordered;
 }
 
@@ -64,16 +60,6 @@ std::int32_t digit_count(std::int32_t n) noexcept {
   const float magnitude = std::fabs(static_cast<float>(n));
   const float digits = std::log10(magnitude) + 1.0f;
   return static_cast<std::int32_t>(digits) + (n < 0 ? 1 : 0);
-}
-
-std::int32_t truncate_to_int32(double q) noexcept {
-#ifdef ULPSCOPE_HAVE_SSE2
-  return _mm_cvttsd_si32(_mm_set_sd(q));
-#else
-  // The processor's answer for values a plain cast may not take.
-  if (!(q > -2147483649.0 && q < 2147483648.0)) return INT32_MIN;
-  return static_cast<std::int32_t>(q);
-#endif
 }
 
 }  // namespace ulpscope::probe

@@ -6,8 +6,8 @@
 //
 // Decomposition and ulp work on the bits of the double, so they give the same
 // answer whatever the floating-point modes are. The probes and comparisons are
-// ordinary double operations and run under the run modes (probe/fp_env.h):
-// that is the point of the tool.
+// the run's double operations (probe/run_arithmetic.h) under the run modes
+// (probe/fp_env.h): that is the point of the tool.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,5 @@ ordering compare(double probe, double x) noexcept;
 // Characters of the decimal form of n, minus sign included, computed through a
 // single-precision log10 as the tool always has: exact for -1073..1024.
 std::int32_t digit_count(std::int32_t n) noexcept;
-
-// Truncation toward zero; NaN, infinities and values outside the int32 range
-// give -2147483648 (the processor's answer, without undefined behaviour).
-std::int32_t truncate_to_int32(double q) noexcept;
 
 }  // namespace ulpscope::probe

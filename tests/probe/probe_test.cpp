@@ -1,6 +1,7 @@
 // The probe kernel against its tables: decomposition, ulp, probe outcomes by
 // kind of x under the run modes, digit counts and the int32 truncation.
 #include "probe/probe.h"
+#include "probe/run_arithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST_F(RunModes, TruncationToInt32) {
   };
   for (const auto& c : cases) {
     volatile double q = c.q;
-    EXPECT_EQ(probe::truncate_to_int32(q), c.expected) << c.q;
+    EXPECT_EQ(probe::run::truncate_to_int32(q), c.expected) << c.q;
   }
 }
 
