@@ -3,7 +3,7 @@
 // run computes with doubles, so these few functions decide its results.
 //
 //   run::add(1.0, 0x1p-53)              -> 1.0     (ties to even)
-//   run::add(0x1p-1022, -0x1.8p-1023)   -> 0       (a subnormal sum is flushed)
+//   run::add(0x1.8p-1022, -0x1p-1021)   -> -0      (a subnormal sum is flushed)
 //   run::equal(0x1p-1074, 0.0)          -> true    (a subnormal operand is zero)
 //
 // Where the processor has the modes (x86's MXCSR, AArch64's FPCR, set by

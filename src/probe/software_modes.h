@@ -2,9 +2,10 @@
 // each operation gives the bits an x86 processor gives with flush-to-zero and
 // denormals-are-zero on, rounding to nearest.
 //
-//   software::add(0x1p-1022, -0x1.8p-1023)   -> 0       (a subnormal sum is flushed)
-//   software::multiply(0x1p-1074 * 2, 1.0)   -> 0       (a subnormal operand is zero)
-//   software::less(-0x1p-1074, 0.0)          -> false   (both are zero)
+//   software::add(0x1.8p-1022, -0x1p-1021)        -> -0      (a subnormal sum is flushed)
+//   software::multiply(0x1p-1073, 1.0)             -> 0       (a subnormal operand is zero)
+//   software::multiply(0x1.fffffffffffffp-1, 0x1p-1022) -> 0  (2^-1022 - 2^-1075 rounds to 53 bits first)
+//   software::less(-0x1p-1074, 0.0)                -> false   (both are zero)
 //
 // The one fact to know: x86 decides that a result is too small for the
 // normals after rounding it to 53 bits as if the exponent had no lower
