@@ -103,11 +103,11 @@ TEST_P(Prepared, SameBytesAsTheX8664Build) {
 INSTANTIATE_TEST_SUITE_P(Folders, Prepared, testing::ValuesIn(prepared_cases()),
                          [](const testing::TestParamInfo<prepared_case>& param_info) { return param_info.param.name; });
 
-// 600,001 x from -3e-303 to 3e-303, step 1e-308: sums that land between the
-// normals flush to zero, x crosses zero on the way, and every x has a
-// subnormal ulp that the modes make zero. About 130 MB of results a build.
+// 600,001 x from -7.5e-303 to 7.5e-303 in steps of 2.5e-308, just above
+// 2^-1022: x crosses zero by repeated addition, every ulp on the way is
+// subnormal and made zero by the modes. About 121 MB of results a build.
 TEST_F(ForeignBuild, SweepAcrossTheBottomOfTheNormals) {
-  const auto own_run = e2e::expect_same_bytes(foreign_build, "n\n-3e-303 3e-303 1e-308\nn\n");
+  const auto own_run = e2e::expect_same_bytes(foreign_build, "n\n-7.5e-303 7.5e-303 2.5e-308\nn\n");
   EXPECT_EQ(own_run.status, 0) << own_run.errors;
 }
 
