@@ -19,16 +19,16 @@
 #include <string_view>
 #include <vector>
 
-#include "probe/fp_env.h"
-#include "textio/console_input.h"
-#include "textio/input.h"
+#include "binary64/fp_env.h"
+#include "answers/line_reader.h"
+#include "answers/free_form.h"
 #include "string_source.h"
 
 namespace {
 
-using ulpscope::textio::byte_source;
-using ulpscope::textio::console_input;
-using ulpscope::textio::read_status;
+using ulpscope::answers::byte_source;
+using ulpscope::answers::line_reader;
+using ulpscope::answers::read_status;
 
 using chunked_source = test_support::string_source;
 
@@ -70,7 +70,7 @@ bool convert_piece(std::string piece, std::uint64_t& value_bits) {
   char* end = nullptr;
   double value = 0.0;
   {
-    const ulpscope::probe::conversion_modes modes;
+    const ulpscope::binary64::conversion_modes modes;
     value = std::strtod(piece.c_str(), &end);
   }
   if (end != piece.c_str() + piece.size()) return false;
@@ -111,10 +111,10 @@ std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::s
                                                   std::vector<std::uint64_t>& candidates,
                                                   bool& candidates_ready) {
   chunked_source source(input, chunk);
-  console_input in(source);
+  line_reader in(source);
   std::vector<std::uint64_t> trace;
   std::array<char, 260> name{};
-  read_status status = ulpscope::textio::read_console_text(in, name);
+  read_status status = ulpscope::answers::read_console_text(in, name);
   require_known_status(status);
   trace.push_back(static_cast<std::uint64_t>(status));
   trace.push_back(static_cast<unsigned char>(name[0]));
@@ -123,7 +123,7 @@ std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::s
                  [](std::uint64_t sentinel) { return std::bit_cast<double>(sentinel); });
   while (status == read_status::ok) {
     const std::array<double, 3> before = range;
-    status = ulpscope::textio::read_console_doubles(in, range);
+    status = ulpscope::answers::read_console_doubles(in, range);
     require_known_status(status);
     trace.push_back(static_cast<std::uint64_t>(status));
     if (status != read_status::ok) break;
@@ -137,7 +137,7 @@ std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::s
       require(could_give(candidates, bits(range[index])), "a value no piece of the input gives");
     }
     std::array<char, 1> answer{};
-    status = ulpscope::textio::read_console_text(in, answer);
+    status = ulpscope::answers::read_console_text(in, answer);
     require_known_status(status);
     trace.push_back(static_cast<std::uint64_t>(status));
     trace.push_back(static_cast<unsigned char>(answer[0]));
@@ -149,7 +149,7 @@ std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::s
 
 // The tool reads its answers with flush-to-zero and denormals-are-zero on.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ulpscope::probe::set_run_modes();
+  ulpscope::binary64::set_run_modes();
   return 0;
 }
 

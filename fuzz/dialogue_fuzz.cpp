@@ -26,7 +26,7 @@
 
 #include "dialogue/dialogue.h"
 #include "memory_system.h"
-#include "probe/fp_env.h"
+#include "binary64/fp_env.h"
 
 namespace {
 
@@ -147,10 +147,10 @@ struct run_outcome {
 
 run_outcome run_dialogue(std::string_view input, std::size_t chunk, bool csv = false) {
   run_outcome outcome{-1, prepared_system(input, chunk)};
-  const std::uint32_t saved = ulpscope::probe::current_modes();
-  ulpscope::probe::set_run_modes();
+  const std::uint32_t saved = ulpscope::binary64::current_modes();
+  ulpscope::binary64::set_run_modes();
   outcome.status = ulpscope::dialogue::run(outcome.system, {.csv = csv});
-  ulpscope::probe::restore_modes(saved);
+  ulpscope::binary64::restore_modes(saved);
   return outcome;
 }
 

@@ -4,11 +4,11 @@
 #include "dialogue/command_line.h"
 #include "dialogue/dialogue.h"
 #include "platform/platform.h"
-#include "probe/fp_env.h"
+#include "binary64/fp_env.h"
 
 int main(int argc, char* argv[]) {
   // The modes come first: every double operation of the run depends on them.
-  ulpscope::probe::set_run_modes();
+  ulpscope::binary64::set_run_modes();
   ulpscope::platform::system_interface& system = ulpscope::platform::host_system();
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   ulpscope::dialogue::run_options options;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/streams.h"
+#include "streams/streams.h"
 
 namespace ulpscope::dialogue {
 namespace {
@@ -58,8 +58,8 @@ std::string usage_error(std::string_view argument) {
 // Standard output that fails takes the write diagnostic of console output.
 int show(platform::system_interface& system, std::string_view text) {
   if (system.write_console(text)) return 0;
-  const auto number = textio::severe::write_failure;
-  system.write_error(textio::severe_diagnostic(number, textio::console_output_unit, textio::console_output_name));
+  const auto number = streams::severe::write_failure;
+  system.write_error(streams::severe_diagnostic(number, streams::console_output_unit, streams::console_output_name));
   return static_cast<int>(number);
 }
 

@@ -5,8 +5,8 @@
 // and run under the modes, which is what the tool studies.
 #include "probe/probe.h"
 
-#include "probe/double_bits.h"
-#include "probe/run_arithmetic.h"
+#include "binary64/double_bits.h"
+#include "binary64/run_arithmetic.h"
 
 #include <cmath>
 
@@ -16,6 +16,10 @@ namespace {
 constexpr int fraction_biased_exponent = 1022;  // puts |fraction| in [0.5, 1)
 
 }  // namespace
+
+using binary64::double_bits;
+using binary64::double_class;
+namespace run = binary64::run;
 
 std::int32_t exponent(double x) noexcept {
   const double_bits fields(x);

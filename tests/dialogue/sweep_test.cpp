@@ -18,7 +18,7 @@ using Sweep = test_support::RunModes;
 // not reported, since x2 > x is false.
 TEST_F(Sweep, NaNXGivesTheLessRecords) {
   test_support::recording_sink sink;
-  ulpscope::textio::field_memo memo;
+  ulpscope::records::field_memo memo;
   const double u = ulpscope::dialogue::write_x_records(sink, std::numeric_limits<double>::quiet_NaN(), 0x1p-53, memo);
   EXPECT_EQ(u, 0x1p-53);
   const std::string nan_probe = " NaN" + std::string(18 + 1 + 20, ' ') + "NaN";

@@ -22,13 +22,13 @@
 #include <utility>
 #include <vector>
 
-#include "textio/streams.h"
+#include "streams/streams.h"
 #include "worked_example.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ulpscope::textio::severe;
+using ulpscope::streams::severe;
 
 struct finished {
   int status = -1;  // exit status, or -1 when a signal ended the program
@@ -288,7 +288,7 @@ constexpr std::array documented_diagnostics{
 TEST_F(ManPage, ShowsEveryDiagnosticAsTheToolWritesIt) {
   const std::string page = collapse_white_space(rendered_man_page(scratch));
   for (const auto& [number, unit, file] : documented_diagnostics) {
-    std::string line = ulpscope::textio::severe_diagnostic(number, unit, file);
+    std::string line = ulpscope::streams::severe_diagnostic(number, unit, file);
     line.resize(line.size() - 2);  // the CR LF
     EXPECT_NE(page.find(line), std::string::npos) << line;
   }

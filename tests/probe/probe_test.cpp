@@ -1,7 +1,7 @@
 // The probe kernel against its tables: decomposition, ulp, probe outcomes by
 // kind of x under the run modes, digit counts and the int32 truncation.
 #include "probe/probe.h"
-#include "probe/run_arithmetic.h"
+#include "binary64/run_arithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,14 @@
 #include <limits>
 #include <string>
 
-#include "probe/fp_env.h"
+#include "binary64/fp_env.h"
 #include "run_modes.h"
 
 namespace {
 
 using ulpscope::probe::ordering;
 namespace probe = ulpscope::probe;
+namespace binary64 = ulpscope::binary64;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double max_double = std::numeric_limits<double>::max();
@@ -170,24 +171,24 @@ TEST_F(RunModes, TruncationToInt32) {
   };
   for (const auto& c : cases) {
     volatile double q = c.q;
-    EXPECT_EQ(probe::run::truncate_to_int32(q), c.expected) << c.q;
+    EXPECT_EQ(binary64::run::truncate_to_int32(q), c.expected) << c.q;
   }
 }
 
 // The run modes round to nearest whatever rounding was set before them: each
 // sum below rounds differently under every other rounding.
 TEST(Modes, RunModesRoundToNearestWhateverTheRoundingWas) {
-  const std::uint32_t saved = probe::current_modes();
+  const std::uint32_t saved = binary64::current_modes();
   for (const int rounding : {FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD}) {
     ASSERT_EQ(std::fesetround(rounding), 0);
-    probe::set_run_modes();
+    binary64::set_run_modes();
     volatile double one = 1.0;
     volatile double three_quarter_ulp = 0x1.8p-53;
     volatile double quarter_ulp = 0x1p-54;
     const double up = one + three_quarter_ulp;
     const double down = one + quarter_ulp;
     const double negative_up = -one - three_quarter_ulp;
-    probe::restore_modes(saved);
+    binary64::restore_modes(saved);
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(up, 1.0 + 0x1p-52) << rounding;
     EXPECT_EQ(down, 1.0) << rounding;
@@ -196,18 +197,18 @@ TEST(Modes, RunModesRoundToNearestWhateverTheRoundingWas) {
 }
 
 TEST(Modes, ConversionScopeClearsAndRestoresTheExactWord) {
-  const std::uint32_t before = probe::current_modes();
-  probe::set_run_modes();
-  const std::uint32_t run_word = probe::current_modes();
-  EXPECT_TRUE(probe::run_modes_active());
+  const std::uint32_t before = binary64::current_modes();
+  binary64::set_run_modes();
+  const std::uint32_t run_word = binary64::current_modes();
+  EXPECT_TRUE(binary64::run_modes_active());
   {
-    probe::conversion_modes scope;
-    EXPECT_FALSE(probe::run_modes_active());
+    binary64::conversion_modes scope;
+    EXPECT_FALSE(binary64::run_modes_active());
     volatile double tiny = min_subnormal;
     EXPECT_NE(tiny * 1.0, 0.0);  // no denormals-are-zero inside the scope
   }
-  EXPECT_EQ(probe::current_modes(), run_word);
-  probe::restore_modes(before);
+  EXPECT_EQ(binary64::current_modes(), run_word);
+  binary64::restore_modes(before);
 }
 
 }  // namespace

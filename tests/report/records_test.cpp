@@ -20,7 +20,7 @@ using test_support::recording_sink;
 
 struct record_case {
   const char* name;
-  std::function<void(ulpscope::textio::record_sink&)> write;
+  std::function<void(ulpscope::records::record_sink&)> write;
   std::string bytes;
 };
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "exact_decimal.h"
-#include "probe/double_bits.h"
+#include "binary64/double_bits.h"
 
 namespace test_support {
 
@@ -89,17 +89,17 @@ inline int positional_integer_digits(const exact_decimal& exact, int d, int plac
 enum class kind { nan, infinity, zero, finite };
 
 inline kind kind_of(double value) {
-  switch (ulpscope::probe::double_bits(value).kind()) {
-    case ulpscope::probe::double_class::not_a_number: return kind::nan;
-    case ulpscope::probe::double_class::infinity: return kind::infinity;
-    case ulpscope::probe::double_class::zero: return kind::zero;
+  switch (ulpscope::binary64::double_bits(value).kind()) {
+    case ulpscope::binary64::double_class::not_a_number: return kind::nan;
+    case ulpscope::binary64::double_class::infinity: return kind::infinity;
+    case ulpscope::binary64::double_class::zero: return kind::zero;
     default: return kind::finite;
   }
 }
 
 inline std::string expected_scientific(double value, int width, int digits, char letter) {
   const int after_point = std::clamp(digits, 0, max_digits - 1);
-  const bool negative = ulpscope::probe::double_bits(value).negative();
+  const bool negative = ulpscope::binary64::double_bits(value).negative();
   switch (kind_of(value)) {
     case kind::nan: return left_aligned(" NaN", width);
     case kind::infinity: return left_aligned(negative ? " -Infinity" : " Infinity", width);
@@ -120,7 +120,7 @@ inline std::string placed_positional(const std::string& text, int width) {
 
 inline std::string expected_general(double value, int width, int digits) {
   const int d = std::clamp(digits, 1, max_digits / 2 - 1);
-  const bool negative = ulpscope::probe::double_bits(value).negative();
+  const bool negative = ulpscope::binary64::double_bits(value).negative();
   switch (kind_of(value)) {
     case kind::nan: return right_aligned("NaN", width);
     case kind::infinity: return right_aligned(negative ? "-Infinity" : "Infinity", width);
@@ -139,7 +139,7 @@ inline std::string expected_general(double value, int width, int digits) {
 }
 
 inline std::string expected_list(double value) {
-  const bool negative = ulpscope::probe::double_bits(value).negative();
+  const bool negative = ulpscope::binary64::double_bits(value).negative();
   std::string field(24, ' ');
   const auto place = [&field](const std::string& text, std::size_t column) {
     field.replace(column, text.size(), text);
