@@ -19,43 +19,95 @@ using namespace records::layout_items;
 
 constexpr std::string_view hyphen = "-";
 
+// One layout item per line, so that a change shows as the item it changes.
+// clang-format off
 // " Model: x =s*2^exponent*fractie"
 constexpr std::array<layout_item, 1> text_line{text()};
 // "" then " x: real(8)" then " ULP(x) =2**(exponent(x) -53)"
-constexpr std::array two_texts_after_empty_line{record_break(), text(), record_break(),
-                                                text()};
+constexpr std::array two_texts_after_empty_line{
+    record_break(),
+    text(),
+    record_break(),
+    text(),
+};
 // 71 hyphens
-constexpr std::array separator{repeat(71), literal(hyphen), end_repeat()};
+constexpr std::array separator{
+    repeat(71),
+    literal(hyphen),
+    end_repeat(),
+};
 // "      x                    fractie(x)            exponent(x)  ULP(x)"
-constexpr std::array column_header{tab(6),  text(), tab(28), text(),
-                                   tab(50), text(), tab(62), text()};
+constexpr std::array column_header{
+    tab(6),
+    text(),
+    tab(28),
+    text(),
+    tab(50),
+    text(),
+    tab(62),
+    text(),
+};
 // "" then "x:  1.000000000000000D+00  0.5000000000000000    1            2.220446049250313D-16"
-constexpr std::array x_line{record_break(),
-                            text(),
-                            scientific(22, 15),
-                            tab(27),
-                            general(23, 16),
-                            tab(50),
-                            integer(records::runtime_width),
-                            tab(62),
-                            scientific(22, 15)};
+constexpr std::array x_line{
+    record_break(),
+    text(),
+    scientific(22, 15),
+    tab(27),
+    general(23, 16),
+    tab(50),
+    integer(records::runtime_width),
+    tab(62),
+    scientific(22, 15),
+};
 // "x1: 1.000000000000000D+00  0.5000000000000001" (held)
-constexpr std::array x1_x2_probe{text(), scientific(22, 15), tab(27), general(23, 16),
-                                 hold()};
+constexpr std::array x1_x2_probe{
+    text(),
+    scientific(22, 15),
+    tab(27),
+    general(23, 16),
+    hold(),
+};
 // "x3: -1.000000000000000D+00-0.5000000000000000" (held)
-constexpr std::array x3_probe{text(),  tab(5),          scientific(22, 15),
-                              tab(27), general(23, 16), hold()};
+constexpr std::array x3_probe{
+    text(),
+    tab(5),
+    scientific(22, 15),
+    tab(27),
+    general(23, 16),
+    hold(),
+};
 // "x1 =x" or "x1 >x        x1-x =  2.220446049250313D-16"
-constexpr std::array x1_comparison{text(), item_stop(), tab(14), text(),
-                                   scientific(22, 15)};
+constexpr std::array x1_comparison{
+    text(),
+    item_stop(),
+    tab(14),
+    text(),
+    scientific(22, 15),
+};
 // "x2 =x"
-constexpr std::array x2_equal{text(), tab(14), text(), item_stop(),
-                              scientific(22, 15)};
+constexpr std::array x2_equal{
+    text(),
+    tab(14),
+    text(),
+    item_stop(),
+    scientific(22, 15),
+};
 // "x2 >x        x2-x =  1.110223024625157D-16"
-constexpr std::array x2_greater{text(), tab(14), text(), scientific(22, 15)};
+constexpr std::array x2_greater{
+    text(),
+    tab(14),
+    text(),
+    scientific(22, 15),
+};
 // "x3 =x" or "x3 >x        x3-x =  2.775557561562891E-17"
-constexpr std::array x3_comparison{text(), tab(14), text(), item_stop(),
-                                   general(22, 15)};
+constexpr std::array x3_comparison{
+    text(),
+    tab(14),
+    text(),
+    item_stop(),
+    general(22, 15),
+};
+// clang-format on
 
 struct probe_texts {
   std::string_view label;       // "x1:"
