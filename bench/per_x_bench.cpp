@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "dialogue/sweep.h"
 #include "binary64/fp_env.h"
+#include "dialogue/sweep.h"
 #include "probe/probe.h"
-#include "report/csv_rows.h"
 #include "records/record.h"
+#include "report/csv_rows.h"
 
 namespace {
 
@@ -55,8 +55,7 @@ void records_of_one_x(benchmark::State& state, double x, bool with_header, bool 
   }
   ulpscope::binary64::restore_modes(saved);
   state.SetItemsProcessed(state.iterations());
-  state.counters["records_per_x"] =
-      static_cast<double>(sink.records()) / static_cast<double>(state.iterations());
+  state.counters["records_per_x"] = static_cast<double>(sink.records()) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

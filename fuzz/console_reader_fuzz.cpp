@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "binary64/fp_env.h"
-#include "answers/line_reader.h"
 #include "answers/free_form.h"
+#include "answers/line_reader.h"
+#include "binary64/fp_env.h"
 #include "string_source.h"
 
 namespace {
@@ -42,12 +42,10 @@ std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 bool is_nan_bits(std::uint64_t value) { return (value & 0x7FFFFFFFFFFFFFFF) > 0x7FF0000000000000; }
 
 // Signalling NaNs with a payload: no answer can produce them.
-constexpr std::array<std::uint64_t, 3> sentinels = {0x7FF0DEAD00000001, 0x7FF0DEAD00000002,
-                                                    0x7FF0DEAD00000003};
+constexpr std::array<std::uint64_t, 3> sentinels = {0x7FF0DEAD00000001, 0x7FF0DEAD00000002, 0x7FF0DEAD00000003};
 
 bool ends_piece(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == ',' || byte == '/' ||
-         byte == ')';
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == ',' || byte == '/' || byte == ')';
 }
 
 // The double one piece of the input stands for, converted independently of
@@ -101,15 +99,14 @@ bool could_give(const std::vector<std::uint64_t>& candidates, std::uint64_t valu
 }
 
 void require_known_status(read_status status) {
-  require(status == read_status::ok || status == read_status::end_of_input ||
-              status == read_status::syntax_error || status == read_status::conversion_error,
+  require(status == read_status::ok || status == read_status::end_of_input || status == read_status::syntax_error ||
+              status == read_status::conversion_error,
           "a read returned an unknown status");
 }
 
 // What a run of reads returned: each status, each text, the values after each range.
 std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::size_t chunk,
-                                                  std::vector<std::uint64_t>& candidates,
-                                                  bool& candidates_ready) {
+                                                  std::vector<std::uint64_t>& candidates, bool& candidates_ready) {
   chunked_source source(input, chunk);
   line_reader in(source);
   std::vector<std::uint64_t> trace;

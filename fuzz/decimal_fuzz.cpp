@@ -16,10 +16,10 @@
 #include <cstring>
 #include <string>
 
-#include "exact_decimal.h"
-#include "expected_fields.h"
 #include "binary64/double_bits.h"
 #include "binary64/fp_env.h"
+#include "exact_decimal.h"
+#include "expected_fields.h"
 #include "number/decimal.h"
 #include "records/fields.h"
 #include "records/list.h"
@@ -34,8 +34,8 @@ using test_support::expected_general;
 using test_support::expected_list;
 using test_support::expected_scientific;
 
-void require_equal(const std::string& got, const std::string& want, const char* what, std::uint64_t bits,
-                   int a, int b) {
+void require_equal(const std::string& got, const std::string& want, const char* what, std::uint64_t bits, int a,
+                   int b) {
   if (got == want) return;
   std::fprintf(stderr, "decimal_fuzz: %s of bits 0x%016llx (%d, %d)\n  got  \"%s\"\n  want \"%s\"\n", what,
                static_cast<unsigned long long>(bits), a, b, got.c_str(), want.c_str());
@@ -54,9 +54,7 @@ class parameters {
   int byte(std::size_t index) const { return 8 + index < size_ ? data_[8 + index] : 0; }
   // A value in [low, low + span).
   int in_range(std::size_t index, int low, int span) const { return low + byte(index) % span; }
-  int wide(std::size_t index, int low, int span) const {
-    return low + (byte(index) | byte(index + 1) << 8) % span;
-  }
+  int wide(std::size_t index, int low, int span) const { return low + (byte(index) | byte(index + 1) << 8) % span; }
 
  private:
   const std::uint8_t* data_;
@@ -83,8 +81,8 @@ void check_decimal_digits(std::uint64_t bits, const parameters& p) {
   const int n = p.in_range(0, -8, number::max_decimal_digits + 16);
   const int clamped_n = std::clamp(n, 1, number::max_decimal_digits);
   require_equal(shown(number::decimal_digits(value, number::digit_mode::significant, n)),
-                shown(negative, test_support::reference_significant(exact, clamped_n)), "significant digits", bits,
-                n, 0);
+                shown(negative, test_support::reference_significant(exact, clamped_n)), "significant digits", bits, n,
+                0);
   // Places reach past the smallest subnormal's last digit (1074).
   const int places = p.wide(1, -10, 1200);
   const int cap = p.in_range(3, -8, number::max_decimal_digits + 16);

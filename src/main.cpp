@@ -1,10 +1,10 @@
 // ulpscope: the spacing of binary64 numbers, value by value, into <name>.rez.
 #include <span>
 
+#include "binary64/fp_env.h"
 #include "dialogue/command_line.h"
 #include "dialogue/dialogue.h"
 #include "platform/platform.h"
-#include "binary64/fp_env.h"
 
 int main(int argc, char* argv[]) {
   // The modes come first: every double operation of the run depends on them.

@@ -32,9 +32,7 @@ namespace {
 
 constexpr int end_of_line = line_reader::end_of_line;
 
-bool is_white_space(int byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
-}
+bool is_white_space(int byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
 bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 bool is_sign(int byte) { return byte == '+' || byte == '-'; }
 int to_lower(int byte) { return (byte >= 'A' && byte <= 'Z') ? byte - 'A' + 'a' : byte; }
@@ -147,8 +145,7 @@ read_status decimal_number::to_double(double& value) const {
     value = signed_zero(negative_);
     return read_status::ok;
   }
-  return (result.ec == std::errc{} && result.ptr == end) ? read_status::ok
-                                                         : read_status::conversion_error;
+  return (result.ec == std::errc{} && result.ptr == end) ? read_status::ok : read_status::conversion_error;
 }
 
 // One value that is not a word, fed byte by byte. It makes the syntax checks
@@ -181,7 +178,15 @@ class number_scanner {
 
  private:
   enum class part : std::uint8_t {
-    start, sign, integer, point, fraction, exponent_letter, exponent_sign, exponent, invalid
+    start,
+    sign,
+    integer,
+    point,
+    fraction,
+    exponent_letter,
+    exponent_sign,
+    exponent,
+    invalid
   };
 
   // A syntax error whatever else the value holds.
@@ -331,7 +336,8 @@ scanned_value read_value(line_reader& in, bool repeat_allowed) {
   }
   for (int byte = in.peek(); !ends_value(byte); byte = in.peek()) {
     in.next();
-    if (scanner.holds_only_point() && is_logical_letter(byte)) return {read_status::conversion_error, 0.0, std::nullopt};
+    if (scanner.holds_only_point() && is_logical_letter(byte))
+      return {read_status::conversion_error, 0.0, std::nullopt};
     if (byte == '*' && repeat_allowed && scanner.holds_repeat_count()) {
       result.repeat_count = scanner.repeat_count();
       return result;

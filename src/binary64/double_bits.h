@@ -62,9 +62,7 @@ class double_bits {
 
   constexpr double magnitude() const { return std::bit_cast<double>(bits_ & ~sign_mask); }
   // The same sign and fraction field under another biased exponent.
-  constexpr double with_biased_exponent(int biased) const {
-    return from_fields(negative(), biased, fraction_field());
-  }
+  constexpr double with_biased_exponent(int biased) const { return from_fields(negative(), biased, fraction_field()); }
   // A NaN made quiet, sign and payload kept.
   constexpr double quieted() const { return std::bit_cast<double>(bits_ | quiet_bit); }
 

@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "binary64/run_arithmetic.h"
 #include "dialogue/progress.h"
 #include "dialogue/sweep.h"
-#include "binary64/run_arithmetic.h"
+#include "records/format.h"
 #include "report/csv_rows.h"
 #include "report/records.h"
-#include "records/format.h"
 #include "streams/results_name.h"
 #include "streams/streams.h"
 
@@ -73,7 +73,7 @@ void run_dialogue(streams::run_streams& io, const run_options& options) {
     sweep_range(file, x_start, x_end, x_step, progress.watcher(), csv ? &*csv : nullptr);
 
     records::write_formatted_record(console, held_prompt_after_break,
-                                   std::array{records::text_item(another_range_prompt)});
+                                    std::array{records::text_item(another_range_prompt)});
     std::array<char, 1> answer{};
     io.read_text(answer);
     if (!asks_for_another_range(answer[0])) break;
@@ -81,8 +81,8 @@ void run_dialogue(streams::run_streams& io, const run_options& options) {
 
   report::write_separator_record(file);
   records::write_formatted_record(console, two_texts_after_break,
-                                 std::array{records::text_item(results_file_message),
-                                            records::text_item(streams::without_trailing_blanks(results_name_text))});
+                                  std::array{records::text_item(results_file_message),
+                                             records::text_item(streams::without_trailing_blanks(results_name_text))});
   records::write_formatted_record(console, text_after_break, std::array{records::text_item(key_message)});
   io.wait_for_key();
 }

@@ -15,23 +15,27 @@
 
 #include <cstdint>
 
-#include "probe/probe.h"
 #include "binary64/run_arithmetic.h"
+#include "probe/probe.h"
 #include "report/records.h"
 
 namespace ulpscope::dialogue {
 
-using report::probe_name;
 using records::record_sink;
+using report::probe_name;
 
 namespace {
 
 void write_comparison(record_sink& file, probe_name name, double probe_value, double x, records::field_memo& memo) {
   switch (probe::compare(probe_value, x)) {
     case probe::ordering::equal: report::write_equal_record(file, name); return;
-    case probe::ordering::greater: report::write_greater_record(file, name, binary64::run::subtract(probe_value, x), &memo); return;
+    case probe::ordering::greater:
+      report::write_greater_record(file, name, binary64::run::subtract(probe_value, x), &memo);
+      return;
     case probe::ordering::less:
-    case probe::ordering::unordered: report::write_less_record(file, name, binary64::run::subtract(probe_value, x)); return;
+    case probe::ordering::unordered:
+      report::write_less_record(file, name, binary64::run::subtract(probe_value, x));
+      return;
   }
 }
 
@@ -39,7 +43,9 @@ void write_comparison(record_sink& file, probe_name name, double probe_value, do
 // under the run modes, as the results file's own operations are. These are
 // the only double operations the CSV file adds to a run.
 void write_csv_row(report::csv_rows& csv, double x, double u, std::int32_t e, const probe::probes& p) {
-  const auto probe_of = [x](double value) { return report::csv_probe{value, probe::compare(value, x), binary64::run::subtract(value, x)}; };
+  const auto probe_of = [x](double value) {
+    return report::csv_probe{value, probe::compare(value, x), binary64::run::subtract(value, x)};
+  };
   csv.write_row({x, probe::fraction(x), e, u, {probe_of(p.x1), probe_of(p.x2), probe_of(p.x3)}});
 }
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "report/csv_rows.h"
 #include "records/field_memo.h"
 #include "records/record.h"
+#include "report/csv_rows.h"
 
 namespace ulpscope::dialogue {
 

@@ -22,8 +22,7 @@ rounded_decimal round_significant(double magnitude, int n) {
   std::to_chars_result printed;
   {
     const binary64::conversion_modes exact_subnormals;
-    printed = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific,
-                            n - 1);
+    printed = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, n - 1);
   }
   // "d.ddde+XX" (or "de+XX" for one digit) into digits and exponent.
   rounded_decimal result;
@@ -77,8 +76,7 @@ rounded_decimal round_after_point(double magnitude, int places, int max_signific
   }
   // Step 4: the digit count that ends at the last place (or the cap), after a
   // carry raised the exponent.
-  const int count =
-      static_cast<int>(std::min<std::int64_t>(max_significant, std::int64_t{result.exponent} + places));
+  const int count = static_cast<int>(std::min<std::int64_t>(max_significant, std::int64_t{result.exponent} + places));
   for (; result.count < count; ++result.count) result.digits[static_cast<std::size_t>(result.count)] = '0';
   return result;
 }

@@ -218,7 +218,6 @@ void write_digits(std::uint64_t value, int count, char* out) {
   if (count == 1) *--at = static_cast<char>('0' + rest % 10);
 }
 
-
 // False when the request's count lies outside 1..max_fast_digits.
 bool start_request(double magnitude, const digit_request& request, fast_start& start) {
   const bool significant = request.mode == digit_mode::significant;

@@ -28,8 +28,7 @@ char* write_exponent(int exponent, char letter, exponent_style style, char* out)
 // `count` digits of `rounded` from digit `first` on; zeros past its end.
 char* copy_digits(const rounded_decimal& rounded, int first, int count, char* out) {
   const int available = std::clamp(rounded.count - first, 0, count);
-  if (available > 0)
-    copy_bytes(out, rounded.digits.data() + first, static_cast<std::size_t>(available));
+  if (available > 0) copy_bytes(out, rounded.digits.data() + first, static_cast<std::size_t>(available));
   return std::fill_n(out + available, count - available, '0');
 }
 
@@ -118,13 +117,11 @@ number_form choose_number_form(const rounded_decimal& decision, int digits) {
 }
 
 number_text write_number_text(double value, const number_shape& shape, char* out) {
-  const rounded_decimal decision =
-      decimal_digits(value, digit_mode::after_point, shape.places, shape.max_significant);
+  const rounded_decimal decision = decimal_digits(value, digit_mode::after_point, shape.places, shape.max_significant);
   number_text result{choose_number_form(decision, shape.digits), 0};
   if (result.form.positional) {
     const int places = shape.digits - result.form.integer_digits;
-    result.length =
-        write_positional_text(shown_digits(value, decision, digit_mode::after_point, places), places, out);
+    result.length = write_positional_text(shown_digits(value, decision, digit_mode::after_point, places), places, out);
   } else {
     result.length = write_exponent_text(shown_digits(value, decision, digit_mode::significant, shape.digits + 1),
                                         shape.letter, shape.style, out);

@@ -104,15 +104,11 @@ constexpr std::array<power_of_ten, max_power - min_power + 1> make_powers_of_ten
 inline constexpr std::array<power_of_ten, max_power - min_power + 1> powers_of_ten = make_powers_of_ten();
 
 // Requires: min_power <= k <= max_power.
-constexpr const power_of_ten& power_entry(int k) {
-  return powers_of_ten[static_cast<std::size_t>(k - min_power)];
-}
+constexpr const power_of_ten& power_entry(int k) { return powers_of_ten[static_cast<std::size_t>(k - min_power)]; }
 
 // 1 = 2^127 * 2^-127, 10 = 0xA * 2^124 * 2^-124, 0.1 = 0x0.CCCC... truncated.
-static_assert(power_entry(0).high == 1ull << 63 && power_entry(0).low == 0 &&
-              power_entry(0).binary_exponent == -127);
-static_assert(power_entry(1).high == 0xAull << 60 && power_entry(1).low == 0 &&
-              power_entry(1).binary_exponent == -124);
+static_assert(power_entry(0).high == 1ull << 63 && power_entry(0).low == 0 && power_entry(0).binary_exponent == -127);
+static_assert(power_entry(1).high == 0xAull << 60 && power_entry(1).low == 0 && power_entry(1).binary_exponent == -124);
 static_assert(power_entry(-1).high == 0xCCCCCCCCCCCCCCCCull && power_entry(-1).low == 0xCCCCCCCCCCCCCCCCull &&
               power_entry(-1).binary_exponent == -131);
 

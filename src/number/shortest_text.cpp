@@ -40,9 +40,8 @@ std::size_t write_shortest_text(double value, char* out) {
   assert(!binary64::run_modes_active() && "write_shortest_text needs a conversion_modes scope");
   std::array<char, shortest_text_size> scientific{};
   const char* const text = scientific.data();
-  const char* const text_end = std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,
-                                             std::chars_format::scientific)
-                                   .ptr;
+  const char* const text_end =
+      std::to_chars(scientific.data(), scientific.data() + scientific.size(), value, std::chars_format::scientific).ptr;
   const auto text_length = static_cast<std::size_t>(text_end - text);
 
   // Step 2: its decimal exponent X, from the two or three digits at its end;

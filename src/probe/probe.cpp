@@ -39,8 +39,7 @@ double ULP(double x) noexcept {
   // Step 1: n = exponent(x) - 53 lies in -1074..971, since exponent(x) >= -1021.
   const int n = exponent(x) - 53;
   // Step 2: 2^n as bits: a normal power, or a subnormal power.
-  if (n >= 1 - double_bits::exponent_bias)
-    return double_bits::from_fields(false, n + double_bits::exponent_bias, 0);
+  if (n >= 1 - double_bits::exponent_bias) return double_bits::from_fields(false, n + double_bits::exponent_bias, 0);
   return double_bits::from_fields(false, 0, std::uint64_t{1} << (n - double_bits::subnormal_scale));
 }
 

@@ -19,9 +19,9 @@
 namespace ulpscope::records {
 namespace {
 
+using binary64::double_class;
 using number::detail::exponent_style;
 using number::detail::number_text_size;
-using binary64::double_class;
 
 // `text` right-aligned in `width` columns, or asterisks when it does not fit.
 std::size_t right_align(std::string_view text, int width, char* out) {
@@ -76,8 +76,7 @@ std::size_t render_integer_field(std::int32_t value, int width, char* out) {
   char* end = text.data() + text.size();
   char* at = end;
   // The magnitude as unsigned, so the most negative value keeps its ten digits.
-  std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   do {
     *--at = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
@@ -108,9 +107,9 @@ std::size_t render_scientific_field(double value, int width, int digits, char le
   }
   // Step 3: d + 1 significant digits, one before the point.
   std::array<char, number_text_size> text;
-  const std::size_t length =
-      number::detail::write_exponent_text(number::decimal_digits(value, number::digit_mode::significant, after_point + 1), letter,
-                                  exponent_style::letter_then_two_digits, text.data());
+  const std::size_t length = number::detail::write_exponent_text(
+      number::decimal_digits(value, number::digit_mode::significant, after_point + 1), letter,
+      exponent_style::letter_then_two_digits, text.data());
   return right_align({text.data(), length}, width, out);
 }
 
@@ -135,7 +134,7 @@ std::size_t render_general_field(double value, int width, int digits, char* out)
   // the exponent form anyway.
   const int places = std::max(17, significant + 2);
   const number::detail::number_shape shape{significant, places, std::clamp(width, 1, significant + places), 'E',
-                                   exponent_style::letter_then_two_digits};
+                                           exponent_style::letter_then_two_digits};
   std::array<char, number_text_size> text;
   const number::detail::number_text shown = number::detail::write_number_text(value, shape, text.data());
   // Step 4: the exponent form stands in the whole field.

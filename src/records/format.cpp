@@ -112,8 +112,7 @@ bool kind_fits(layout_op op, item::kind kind) {
 }
 
 // A scientific or general field, from the memo when it has the text.
-std::size_t render_number_field(field_memo* memo, const layout_item& field, double value, int width,
-                                char* out) {
+std::size_t render_number_field(field_memo* memo, const layout_item& field, double value, int width, char* out) {
   if (memo != nullptr) {
     if (const char* known = memo->find(value, field, width)) {
       number::detail::copy_bytes(out, known, static_cast<std::size_t>(width));
@@ -132,7 +131,8 @@ std::size_t render_number_field(field_memo* memo, const layout_item& field, doub
 void write_data_field(layout_run& run, const layout_item& field, const item& value) {
   const int width = field_width(field, run.width_now);
   if (!kind_fits(field.op, value.type)) {
-    run.record.advance(number::detail::fill_asterisks(run.record.field_at_position(static_cast<std::size_t>(width)), width));
+    run.record.advance(
+        number::detail::fill_asterisks(run.record.field_at_position(static_cast<std::size_t>(width)), width));
     return;
   }
   const std::size_t room =
@@ -177,7 +177,7 @@ bool carry_out(layout_run& run, layout shape) {
     switch (step.op) {
       case layout_op::literal_text: {
         number::detail::copy_bytes(run.record.field_at_position(step.literal.size()), step.literal.data(),
-                           step.literal.size());
+                                   step.literal.size());
         run.record.advance(step.literal.size());
         break;
       }
@@ -204,8 +204,8 @@ bool carry_out(layout_run& run, layout shape) {
 
 }  // namespace
 
-void write_formatted_record(record_sink& sink, layout shape, std::span<const item> items,
-                            std::int32_t width_now, field_memo* memo) {
+void write_formatted_record(record_sink& sink, layout shape, std::span<const item> items, std::int32_t width_now,
+                            field_memo* memo) {
   layout_run run(sink, items, width_now, memo);
   carry_out(run, shape);  // out of items or out of layout: either way the record ends
   run.record.deliver(sink);

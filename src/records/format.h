@@ -73,7 +73,7 @@ constexpr layout_item end_repeat() { return {layout_op::repeat_end}; }
 // `width_now` is the run-time width, read when an integer field asks for it.
 // With a `memo`, a number field whose text the memo holds copies it instead of
 // rendering it again, and every number field rendered is remembered there.
-void write_formatted_record(record_sink& sink, layout shape, std::span<const item> items,
-                            std::int32_t width_now = 0, field_memo* memo = nullptr);
+void write_formatted_record(record_sink& sink, layout shape, std::span<const item> items, std::int32_t width_now = 0,
+                            field_memo* memo = nullptr);
 
 }  // namespace ulpscope::records

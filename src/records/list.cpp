@@ -22,7 +22,8 @@ namespace {
 constexpr int positional_columns = 19;
 // 15 significant digits in positional form; decision digits rounded to 17
 // places after the point, at most 24 significant ones.
-constexpr number::detail::number_shape list_number_shape{15, 17, 24, 'E', number::detail::exponent_style::letter_then_three_digits};
+constexpr number::detail::number_shape list_number_shape{15, 17, 24, 'E',
+                                                         number::detail::exponent_style::letter_then_three_digits};
 
 class list_line {
  public:

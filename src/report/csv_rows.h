@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "number/shortest_text.h"
 #include "probe/probe.h"
 #include "records/record.h"
-#include "number/shortest_text.h"
 
 namespace ulpscope::report {
 

@@ -155,9 +155,7 @@ void write(record_sink& file, records::layout shape, const std::array<records::i
   records::write_formatted_record(file, shape, items, 0, memo);
 }
 
-void write_text_line(record_sink& file, std::string_view text) {
-  write(file, text_line, std::array{text_item(text)});
-}
+void write_text_line(record_sink& file, std::string_view text) { write(file, text_line, std::array{text_item(text)}); }
 
 void write_list_text(record_sink& file, std::string_view text) {
   const std::array items{text_item(text)};
@@ -200,8 +198,7 @@ void write_after_x_record(record_sink& file) { write_empty_record(file); }
 
 void write_x3_lead_record(record_sink& file) { write_empty_record(file); }
 
-void write_probe_record(record_sink& file, probe_name probe, double value, double fraction,
-                        records::field_memo* memo) {
+void write_probe_record(record_sink& file, probe_name probe, double value, double fraction, records::field_memo* memo) {
   write(file, probe_layout(probe), std::array{text_item(texts(probe).label), real_item(value), real_item(fraction)},
         memo);
 }
@@ -212,8 +209,7 @@ void write_equal_record(record_sink& file, probe_name probe) {
 
 void write_greater_record(record_sink& file, probe_name probe, double difference, records::field_memo* memo) {
   write(file, comparison_layout(probe, true),
-        std::array{text_item(texts(probe).greater), text_item(texts(probe).difference), real_item(difference)},
-        memo);
+        std::array{text_item(texts(probe).greater), text_item(texts(probe).difference), real_item(difference)}, memo);
 }
 
 void write_less_record(record_sink& file, probe_name probe, double difference) {

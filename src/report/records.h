@@ -33,8 +33,7 @@ void write_x3_lead_record(record_sink& file);
 void write_probe_record(record_sink& file, probe_name probe, double value, double fraction,
                         records::field_memo* memo = nullptr);
 void write_equal_record(record_sink& file, probe_name probe);
-void write_greater_record(record_sink& file, probe_name probe, double difference,
-                          records::field_memo* memo = nullptr);
+void write_greater_record(record_sink& file, probe_name probe, double difference, records::field_memo* memo = nullptr);
 // x1 and x2 only: x3 has no less record, and for x3 nothing is written.
 void write_less_record(record_sink& file, probe_name probe, double difference);
 

@@ -103,8 +103,8 @@ class run_streams::results_sink final : public records::record_sink {
 
   void write_record(std::string_view bytes) override {
     if (opened_.read_only) owner_.fail(severe::read_only_file, unit_, shown_name_);
-    const bool written = to_console_ ? owner_.system_.write_console(bytes)
-                                     : owner_.system_.write_file(opened_.file, bytes);
+    const bool written =
+        to_console_ ? owner_.system_.write_console(bytes) : owner_.system_.write_file(opened_.file, bytes);
     if (!written) owner_.fail(severe::write_failure, unit_, shown_name_);
     bytes_written_ += bytes.size();
     const bool first = std::exchange(first_record_, false);
@@ -158,8 +158,7 @@ std::unique_ptr<run_streams::results_sink> run_streams::open_named_file(std::str
   const std::string name(results_file_name(field));
   std::string shown = system_.full_path(name);
   if (shown.size() > full_path_limit) shown = name;
-  if (cut_changes_name(field) || name.find('\0') != std::string::npos)
-    fail(severe::bad_file_name, unit, shown);
+  if (cut_changes_name(field) || name.find('\0') != std::string::npos) fail(severe::bad_file_name, unit, shown);
 
   // Step 2: the device names.
   const platform::device addressed = system_.device_named(before_extension(name));
@@ -167,9 +166,8 @@ std::unique_ptr<run_streams::results_sink> run_streams::open_named_file(std::str
     return std::make_unique<results_sink>(*this, unit, platform::open_result{}, true, name);
 
   // Step 3: the file itself, or the null device.
-  const platform::open_result opened = addressed == platform::device::null_device
-                                           ? system_.open_null_device()
-                                           : system_.open_results_file(name);
+  const platform::open_result opened =
+      addressed == platform::device::null_device ? system_.open_null_device() : system_.open_results_file(name);
   if (opened.error != platform::open_error::none) fail(severe_for(opened.error), unit, shown);
   return std::make_unique<results_sink>(*this, unit, opened, false, shown);
 }
@@ -184,12 +182,13 @@ void run_streams::read_doubles(std::span<double> values) {
     case answers::read_status::ok: return;
     case answers::read_status::end_of_input: fail(severe::end_of_input, console_input_unit, console_input_name);
     case answers::read_status::syntax_error: fail(severe::syntax_error, console_input_unit, console_input_name);
-    case answers::read_status::conversion_error:
-      fail(severe::conversion_error, console_input_unit, console_input_name);
+    case answers::read_status::conversion_error: fail(severe::conversion_error, console_input_unit, console_input_name);
   }
 }
 
-bool run_streams::can_show_status() { return results_ != nullptr && !results_->to_console() && system_.can_show_status(); }
+bool run_streams::can_show_status() {
+  return results_ != nullptr && !results_->to_console() && system_.can_show_status();
+}
 
 std::uint64_t run_streams::results_bytes() const { return results_ != nullptr ? results_->bytes_written() : 0; }
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "answers/line_reader.h"
+#include "platform/platform.h"
 #include "records/record.h"
 
 namespace ulpscope::streams {

@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exact_decimal.h"
 #include "binary64/double_bits.h"
 #include "binary64/fp_env.h"
+#include "exact_decimal.h"
 #include "run_modes.h"
 #include "string_source.h"
 
@@ -72,8 +72,7 @@ std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 double from_bits(std::uint64_t value) { return std::bit_cast<double>(value); }
 
 // Signalling NaNs with a payload: no answer can produce them.
-constexpr std::array<std::uint64_t, 3> sentinels = {0x7FF0DEAD00000001, 0x7FF0DEAD00000002,
-                                                    0x7FF0DEAD00000003};
+constexpr std::array<std::uint64_t, 3> sentinels = {0x7FF0DEAD00000001, 0x7FF0DEAD00000002, 0x7FF0DEAD00000003};
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double quiet_nan = std::numeric_limits<double>::quiet_NaN();
@@ -197,15 +196,13 @@ const answer_case answer_lines[] = {
     gives("1.e5 5.+1 -.5E-0", 1e5, 50, -0.5),
     // Conversion: nearest, ties to even, subnormals kept, signed zero below.
     gives("4.9e-324 3e-324 -3e-324", smallest_subnormal, smallest_subnormal, -smallest_subnormal),
-    gives("2.4703282292062327e-324 2.4703282292062328e-324 -2.4703282292062327e-324", 0.0,
-          smallest_subnormal, -0.0),
-    gives("2.2250738585072009e-308 2.2250738585072014e-308 1.7976931348623157e308",
-          largest_subnormal, from_bits(0x0010000000000000), largest),
+    gives("2.4703282292062327e-324 2.4703282292062328e-324 -2.4703282292062327e-324", 0.0, smallest_subnormal, -0.0),
+    gives("2.2250738585072009e-308 2.2250738585072014e-308 1.7976931348623157e308", largest_subnormal,
+          from_bits(0x0010000000000000), largest),
     gives("1e-400 -1e-400 1e-999999999", 0.0, -0.0, 0.0),
-    gives("9007199254740993 9007199254740995 9007199254740994.5", 9007199254740992.0,
-          9007199254740996.0, 9007199254740994.0),
-    gives("-1e-9999999999999999999999999999 0.5e-323 1e-323", -0.0, smallest_subnormal,
-          from_bits(2)),
+    gives("9007199254740993 9007199254740995 9007199254740994.5", 9007199254740992.0, 9007199254740996.0,
+          9007199254740994.0),
+    gives("-1e-9999999999999999999999999999 0.5e-323 1e-323", -0.0, smallest_subnormal, from_bits(2)),
     fails("1e400", conversion),
     fails("-1e400", conversion),
     fails("1e309", conversion),
@@ -284,8 +281,7 @@ TEST(InputDoublesTest, AnswerLines) {
   for (const answer_case& item : answer_lines) {
     const auto expected = expected_bits(item.values);
     for (const std::string_view line_end : {"\n", "\r\n", ""}) {
-      const std::string input = std::string(item.input) + std::string(line_end) +
-                                (line_end.empty() ? "" : "NEXT\n");
+      const std::string input = std::string(item.input) + std::string(line_end) + (line_end.empty() ? "" : "NEXT\n");
       for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, whole}) {
         const three_read got = read_three(input, chunk);
         const std::string context = testing::PrintToString(input) + " chunk " + std::to_string(chunk);
@@ -441,12 +437,9 @@ TEST(InputDoublesTest, ReadsMantissasOfAnyLength) {
     double value;
   };
   const long_case cases[] = {
-      {"1", '0', "e-10000000\n", 1.0},
-      {"-0.", '0', "1e10000001\n", -1.0},
-      {"0.", '3', "\n", 1.0 / 3.0},
-      {"", '9', "e-10000000\n", 1.0},
-      {"", '0', "1.5\n", 1.5},
-      {"2.", '0', "1e-99999999999\n", 0.0},
+      {"1", '0', "e-10000000\n", 1.0}, {"-0.", '0', "1e10000001\n", -1.0},
+      {"0.", '3', "\n", 1.0 / 3.0},    {"", '9', "e-10000000\n", 1.0},
+      {"", '0', "1.5\n", 1.5},         {"2.", '0', "1e-99999999999\n", 0.0},
   };
   for (const long_case& item : cases) {
     repeated_byte_source source(item.head, item.digit, 10'000'000, item.tail);
@@ -502,8 +495,8 @@ std::string write_in_form(const exact_decimal& number, bool negative, unsigned f
     case 2: return sign + "000" + number.digits + ".q" + std::to_string(last);
     case 3: {
       const std::int64_t exponent = std::int64_t{number.exponent} - 1;
-      return sign + number.digits.substr(0, 1) + "." + number.digits.substr(1) +
-             (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+      return sign + number.digits.substr(0, 1) + "." + number.digits.substr(1) + (exponent < 0 ? "-" : "+") +
+             std::to_string(std::abs(exponent));
     }
     default: {  // fixed point when the exponent is small, else E with a sign
       if (last < 0 && -last <= length + 5) {
@@ -542,9 +535,18 @@ conversion_outcome expect(std::uint64_t value_bits, bool negative) {
 
 // Random positive finite doubles, all binades, subnormals and the edges.
 std::vector<std::uint64_t> test_doubles() {
-  std::vector<std::uint64_t> values = {0, 1, 2, 3, 0x000FFFFFFFFFFFFF, 0x0010000000000000,
-                                       0x3FF0000000000000, 0x3FEFFFFFFFFFFFFF, 0x7FEFFFFFFFFFFFFF,
-                                       0x7FEFFFFFFFFFFFFE, 0x4340000000000000, 0x433FFFFFFFFFFFFF};
+  std::vector<std::uint64_t> values = {0,
+                                       1,
+                                       2,
+                                       3,
+                                       0x000FFFFFFFFFFFFF,
+                                       0x0010000000000000,
+                                       0x3FF0000000000000,
+                                       0x3FEFFFFFFFFFFFFF,
+                                       0x7FEFFFFFFFFFFFFF,
+                                       0x7FEFFFFFFFFFFFFE,
+                                       0x4340000000000000,
+                                       0x433FFFFFFFFFFFFF};
   std::mt19937_64 random(20240611);
   std::uniform_int_distribution<std::uint64_t> finite(0, 0x7FEFFFFFFFFFFFFF);
   std::uniform_int_distribution<std::uint64_t> fraction(0, 0x000FFFFFFFFFFFFF);

@@ -76,10 +76,10 @@ TEST(ConsoleInputTest, SplitsLinesAtLineFeedAndDropsTheCarriageReturnBeforeIt) {
       {"\n", {""}},
       {"\n\n", {"", ""}},
       {"\r\n\r\n", {"", ""}},
-      {"a\rb\n", {"a\rb"}},          // a lone CR is a byte of the line
-      {"a\r", {"a\r"}},              // also at the very end of input
+      {"a\rb\n", {"a\rb"}},  // a lone CR is a byte of the line
+      {"a\r", {"a\r"}},      // also at the very end of input
       {"\r", {"\r"}},
-      {"a\r\r\n", {"a\r"}},          // only the CR right before LF goes
+      {"a\r\r\n", {"a\r"}},  // only the CR right before LF goes
       {"a\n\rb", {"a", "\rb"}},
       {"a\n\r\nb", {"a", "", "b"}},  // a last line without LF is a line
       {"one\ntwo\r\nthree", {"one", "two", "three"}},
@@ -153,8 +153,8 @@ TEST(ConsoleInputTest, LineEndsAcrossTheBufferEdgeAndLinesLongerThanIt) {
     std::string_view kept;  // what of them stays in the line
   };
   const line_ending endings[] = {{"\r\n", ""}, {"\n", ""}, {"\rX\n", "\rX"}, {"\r\r\n", "\r"}};
-  for (const std::size_t length : {buffer_size - 2, buffer_size - 1, buffer_size, buffer_size + 1,
-                                   3 * buffer_size + 5}) {
+  for (const std::size_t length :
+       {buffer_size - 2, buffer_size - 1, buffer_size, buffer_size + 1, 3 * buffer_size + 5}) {
     std::string long_line(length, ' ');
     for (std::size_t index = 0; index < length; ++index) long_line[index] = pattern(index);
     for (const line_ending& ending : endings) {

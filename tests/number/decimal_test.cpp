@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "exact_decimal.h"
-#include "from_source.h"
 #include "binary64/double_bits.h"
 #include "binary64/fp_env.h"
+#include "exact_decimal.h"
+#include "from_source.h"
 #include "run_modes.h"
 
 namespace ulpscope::number {
@@ -83,8 +83,7 @@ std::vector<double> sample_values() {
   for (int k = -324; k <= 308; ++k) {
     for (const char* lead : {"1e", "5e", "9.5e"}) {
       const double centre = std::strtod((lead + std::to_string(k)).c_str(), nullptr);
-      for (int step = -3; step <= 3; ++step)
-        add(from_bits(to_bits(centre) + static_cast<std::uint64_t>(step)));
+      for (int step = -3; step <= 3; ++step) add(from_bits(to_bits(centre) + static_cast<std::uint64_t>(step)));
     }
   }
   // Near halfway points: a random value's digits with a 5 appended, read back.
@@ -96,8 +95,7 @@ std::vector<double> sample_values() {
     if (rounded.zero) continue;
     const std::string text = "0." + rounded.digits + "5e" + std::to_string(rounded.exponent);
     const double near_half = std::strtod(text.c_str(), nullptr);
-    for (int step = -1; step <= 1; ++step)
-      add(from_bits(to_bits(near_half) + static_cast<std::uint64_t>(step)));
+    for (int step = -1; step <= 1; ++step) add(from_bits(to_bits(near_half) + static_cast<std::uint64_t>(step)));
   }
   return values;
 }
@@ -136,19 +134,16 @@ TEST_F(DecimalDigitsUnderRunModes, MatchTheExactReference) {
         {digit_mode::after_point, near_places, 24},
     };
     for (const mode_case& c : cases) {
-      const rounded_decimal got = c.mode == digit_mode::significant
-                                      ? decimal_digits(value, c.mode, c.n)
-                                      : decimal_digits(value, c.mode, c.n, c.cap);
-      const expected_digits want = c.mode == digit_mode::significant
-                                       ? reference_significant(exact, c.n)
-                                       : reference_after_point(exact, c.n, c.cap);
+      const rounded_decimal got = c.mode == digit_mode::significant ? decimal_digits(value, c.mode, c.n)
+                                                                    : decimal_digits(value, c.mode, c.n, c.cap);
+      const expected_digits want = c.mode == digit_mode::significant ? reference_significant(exact, c.n)
+                                                                     : reference_after_point(exact, c.n, c.cap);
       const std::string got_text = show(got);
       const std::string want_text = show(negative, want);
       if (got_text != want_text && mismatches.size() < 10) {
         mismatches.push_back("bits " + std::to_string(to_bits(value)) +
-                             (c.mode == digit_mode::significant ? " sig " : " places ") +
-                             std::to_string(c.n) + "/" + std::to_string(c.cap) + ": got " + got_text +
-                             " want " + want_text);
+                             (c.mode == digit_mode::significant ? " sig " : " places ") + std::to_string(c.n) + "/" +
+                             std::to_string(c.cap) + ": got " + got_text + " want " + want_text);
       }
     }
   }

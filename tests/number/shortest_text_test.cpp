@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "exact_decimal.h"
 #include "binary64/double_bits.h"
+#include "exact_decimal.h"
 
 namespace ulpscope::number {
 namespace {

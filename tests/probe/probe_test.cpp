@@ -104,14 +104,11 @@ TEST_F(RunModes, ProbeOutcomesByKindOfX) {
       {"zero", 0.0, ordering::greater, ordering::greater, ordering::greater, 0x1p-53, 0x1p-54},
       {"negative zero", -0.0, ordering::greater, ordering::greater, ordering::greater, 0x1p-53, 0x1p-54},
       {"subnormal", min_subnormal, ordering::greater, ordering::greater, ordering::greater, 0x1p-53, 0x1p-54},
-      {"negative subnormal", -0x1p-1040, ordering::greater, ordering::greater, ordering::greater, 0x1p-53,
-       0x1p-54},
+      {"negative subnormal", -0x1p-1040, ordering::greater, ordering::greater, ordering::greater, 0x1p-53, 0x1p-54},
       {"u subnormal", 0x1p-1000, ordering::equal, ordering::equal, ordering::equal, 0x1p-1000, 0x1p-1000},
-      {"e = -969", 0x1.8p-970, ordering::greater, ordering::equal, ordering::equal, 0x1.8p-970 + 0x1p-1022,
-       0x1.8p-970},
+      {"e = -969", 0x1.8p-970, ordering::greater, ordering::equal, ordering::equal, 0x1.8p-970 + 0x1p-1022, 0x1.8p-970},
       {"one", 1.0, ordering::greater, ordering::equal, ordering::equal, 1.0 + 0x1p-52, 1.0},
-      {"odd significand", odd, ordering::greater, ordering::greater, ordering::equal, odd + 0x1p-52,
-       odd + 0x1p-52},
+      {"odd significand", odd, ordering::greater, ordering::greater, ordering::equal, odd + 0x1p-52, odd + 0x1p-52},
       {"minus one", -1.0, ordering::greater, ordering::greater, ordering::equal, -1.0 + 0x1p-52, -1.0 + 0x1p-53},
       {"minus three", -3.0, ordering::greater, ordering::equal, ordering::equal, -3.0 + 0x1p-51, -3.0},
       {"2^53 - 1", 0x1p53 - 1, ordering::greater, ordering::greater, ordering::equal, 0x1p53, 0x1p53},
@@ -162,12 +159,12 @@ TEST_F(RunModes, TruncationToInt32) {
     std::int32_t expected;
   };
   const truncation_case cases[] = {
-      {3.0000000000000004, 3},     {-2.9, -2},
-      {2147483647.0, 2147483647},  {2147483647.9, 2147483647},
-      {2147483648.0, INT32_MIN},   {-2147483648.0, INT32_MIN},
-      {-2147483649.0, INT32_MIN},  {inf, INT32_MIN},
-      {-inf, INT32_MIN},           {std::numeric_limits<double>::quiet_NaN(), INT32_MIN},
-      {min_subnormal, 0},          {0.99, 0},
+      {3.0000000000000004, 3},    {-2.9, -2},
+      {2147483647.0, 2147483647}, {2147483647.9, 2147483647},
+      {2147483648.0, INT32_MIN},  {-2147483648.0, INT32_MIN},
+      {-2147483649.0, INT32_MIN}, {inf, INT32_MIN},
+      {-inf, INT32_MIN},          {std::numeric_limits<double>::quiet_NaN(), INT32_MIN},
+      {min_subnormal, 0},         {0.99, 0},
   };
   for (const auto& c : cases) {
     volatile double q = c.q;

@@ -6,20 +6,20 @@
 
 #include <array>
 #include <bit>
-#include <cstdlib>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "expected_fields.h"
-#include "from_source.h"
 #include "binary64/double_bits.h"
 #include "binary64/fp_env.h"
-#include "run_modes.h"
+#include "expected_fields.h"
+#include "from_source.h"
 #include "records/list.h"
+#include "run_modes.h"
 
 namespace ulpscope::records {
 namespace {
@@ -189,7 +189,8 @@ std::vector<double> random_field_values(int count) {
         const int digits = 15 + static_cast<int>(random() % 3);
         const test_support::expected_digits rounded =
             test_support::round_exact(test_support::exact_value(base), digits);
-        const double half = std::strtod(("0." + rounded.digits + "5e" + std::to_string(rounded.exponent)).c_str(), nullptr);
+        const double half =
+            std::strtod(("0." + rounded.digits + "5e" + std::to_string(rounded.exponent)).c_str(), nullptr);
         add(next_up(half, static_cast<int>(random() % 3) - 1));
       }
     }

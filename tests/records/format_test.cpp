@@ -51,8 +51,8 @@ TEST(FormattedRecord, RepeatGroupsNestAndStopWithTheItems) {
   constexpr std::array nested = {repeat(2),    literal("a"), repeat(3),   literal("b"),
                                  end_repeat(), end_repeat(), literal("|")};
   // After the inner group closes, the outer group goes on with its own items.
-  constexpr std::array item_after_inner = {repeat(2),   literal("<"),  repeat(2),   literal("b"),
-                                           end_repeat(), text(),        literal(">"), end_repeat()};
+  constexpr std::array item_after_inner = {repeat(2),    literal("<"), repeat(2),    literal("b"),
+                                           end_repeat(), text(),       literal(">"), end_repeat()};
   constexpr std::array per_item = {repeat(5), text(), literal(","), end_repeat()};
   recording_sink sink;
   write_formatted_record(sink, nested, no_items);

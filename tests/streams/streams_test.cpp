@@ -80,8 +80,8 @@ TEST(Streams, RefusedOpensByReason) {
     memory_system system;
     system.refusals["f.rez"] = c.reason;
     EXPECT_EQ(run(system, [](run_streams& io) { io.open_results_file(field("f.rez")); }), c.status);
-    EXPECT_EQ(system.errors, "ulpscope: severe (" + std::to_string(c.status) + "): " + c.text +
-                                 ", unit 1, file /mem/f.rez\r\n");
+    EXPECT_EQ(system.errors,
+              "ulpscope: severe (" + std::to_string(c.status) + "): " + c.text + ", unit 1, file /mem/f.rez\r\n");
   }
 }
 
@@ -163,9 +163,8 @@ TEST(Streams, ConAndNulDevicesByThePartBeforeTheLastDot) {
     destination to;
   };
   const device_case cases[] = {
-      {"Con.rez", destination::console},     {"con.rez", destination::console},
-      {"NUL.rez", destination::null_device}, {"nul.rez", destination::null_device},
-      {"con.x.rez", destination::file},      {"nul.x.rez", destination::file},
+      {"Con.rez", destination::console},     {"con.rez", destination::console}, {"NUL.rez", destination::null_device},
+      {"nul.rez", destination::null_device}, {"con.x.rez", destination::file},  {"nul.x.rez", destination::file},
       {"cons.rez", destination::file},
   };
   for (const device_case& c : cases) {
@@ -201,7 +200,10 @@ TEST(Streams, RefusedCsvFileEndsTheRunBeforeEitherFileChanges) {
        "ulpscope: severe (9): permission to access file denied, unit 2, file /mem/t.csv\r\n"},
       {"missing folder", [](memory_system& s) { s.refusals["t.csv"] = open_error::not_found; },
        "ulpscope: severe (29): file not found, unit 2, file /mem/t.csv\r\n"},
-      {"read only", [](memory_system& s) { s.files["t.csv"] = {"old csv\n", true, 0}; },
+      {"read only",
+       [](memory_system& s) {
+         s.files["t.csv"] = {"old csv\n", true, 0};
+       },
        "ulpscope: severe (47): write to READONLY file, unit 2, file /mem/t.csv\r\n"},
   };
   for (const csv_case& c : cases) {

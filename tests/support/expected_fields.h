@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "exact_decimal.h"
 #include "binary64/double_bits.h"
+#include "exact_decimal.h"
 
 namespace test_support {
 
@@ -46,7 +46,7 @@ inline std::string two_or_three_digits(int magnitude, bool three) {
 // |X| = 100 on a sign and three digits without the letter; or, with
 // `three_always`, the letter, a sign and three digits.
 inline std::string exponent_text(const exact_decimal& exact, bool negative, int after_point, char letter,
-                          bool three_always) {
+                                 bool three_always) {
   const expected_digits rounded = reference_significant(exact, after_point + 1);
   std::string text = negative ? "-" : "";
   text += digit_at(rounded, 0);
@@ -62,8 +62,7 @@ inline std::string exponent_text(const exact_decimal& exact, bool negative, int 
 // [-]iii.fff rounded to `places` digits after the point; empty when the
 // integer part has digits beyond the 80 a conversion gives.
 inline std::string positional_text(const exact_decimal& exact, bool negative, int places, bool leading_zero) {
-  const expected_digits rounded =
-      reference_after_point(exact, places, max_digits);
+  const expected_digits rounded = reference_after_point(exact, places, max_digits);
   const int e = rounded.zero ? 0 : rounded.exponent;
   if (e + places > max_digits) return "";
   std::string text = negative ? "-" : "";

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/shared.h"
 #include "platform/posix/posix_screen.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/posix/posix_write.h"
+#include "platform/shared.h"
 
 namespace ulpscope::platform {
 namespace {

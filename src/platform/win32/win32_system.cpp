@@ -87,8 +87,8 @@ bool has_overlong_component(std::string_view name) {
 
 // "X:" at the start names a drive, which may not be there.
 bool names_missing_drive(const std::string& name) {
-  const bool drive_letter = name.size() >= 2 && name[1] == ':' &&
-                            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  const bool drive_letter =
+      name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
   return drive_letter && GetDriveTypeA((name.substr(0, 2) + "\\").c_str()) == DRIVE_NO_ROOT_DIR;
 }
 
@@ -149,8 +149,8 @@ std::string_view device_of(std::string_view name) {
 // Opened for writing only: the tool never reads a device. A device that is
 // not there is "no such device", not "file not found".
 open_result open_device(std::string_view device) {
-  const HANDLE handle = create("\\\\.\\" + std::string(device), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               OPEN_EXISTING);
+  const HANDLE handle =
+      create("\\\\.\\" + std::string(device), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   if (handle != INVALID_HANDLE_VALUE) return opened(handle, false);
   const DWORD error = GetLastError();
   const open_error meaning = classify(error);
