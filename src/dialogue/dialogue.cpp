@@ -89,7 +89,7 @@ void run_dialogue(streams::run_streams& io, const run_options& options) {
 
 }  // namespace
 
-int run(platform::system_interface& system, const run_options& options) {
+int run(platform::system system, const run_options& options) {
   streams::run_streams io(system);
   try {
     run_dialogue(io, options);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "answers/free_form.h"
+#include "platform/results_file.h"
 #include "streams/results_name.h"
 
 namespace ulpscope::streams {
@@ -51,12 +52,6 @@ severe severe_for(platform::open_error error) {
   }
 }
 
-// The part of a name before its last ".", which is what device names match.
-std::string_view before_extension(std::string_view name) {
-  const auto dot = name.rfind('.');
-  return dot == std::string_view::npos ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 std::string severe_diagnostic(severe number, int unit, std::string_view file) {
@@ -78,7 +73,7 @@ class run_streams::console_sink final : public records::record_sink {
  public:
   explicit console_sink(run_streams& owner) : owner_(owner) {}
   void write_record(std::string_view bytes) override {
-    if (!owner_.system_.write_console(bytes))
+    if (!owner_.system_.console.write(bytes))
       owner_.fail(severe::write_failure, console_output_unit, console_output_name);
   }
 
@@ -90,33 +85,29 @@ class run_streams::console_sink final : public records::record_sink {
 // its name says so.
 class run_streams::results_sink final : public records::record_sink {
  public:
-  results_sink(run_streams& owner, int unit, platform::open_result opened, bool to_console, std::string shown_name)
-      : owner_(owner), unit_(unit), opened_(opened), to_console_(to_console), shown_name_(std::move(shown_name)) {}
-  ~results_sink() override {
-    if (opened_.file.valid()) owner_.system_.close_file(opened_.file);
-  }
+  // `file` is null for the console.
+  results_sink(run_streams& owner, int unit, std::unique_ptr<platform::results_file> file, std::string shown_name)
+      : owner_(owner), unit_(unit), file_(std::move(file)), shown_name_(std::move(shown_name)) {}
 
-  bool to_console() const { return to_console_; }
-  bool read_only() const { return opened_.read_only; }
+  bool to_console() const { return file_ == nullptr; }
+  bool read_only() const { return file_ != nullptr && file_->read_only(); }
   const std::string& shown_name() const { return shown_name_; }
   std::uint64_t bytes_written() const { return bytes_written_; }
 
   void write_record(std::string_view bytes) override {
-    if (opened_.read_only) owner_.fail(severe::read_only_file, unit_, shown_name_);
-    const bool written =
-        to_console_ ? owner_.system_.write_console(bytes) : owner_.system_.write_file(opened_.file, bytes);
+    if (read_only()) owner_.fail(severe::read_only_file, unit_, shown_name_);
+    const bool written = to_console() ? owner_.system_.console.write(bytes) : file_->write(bytes);
     if (!written) owner_.fail(severe::write_failure, unit_, shown_name_);
     bytes_written_ += bytes.size();
     const bool first = std::exchange(first_record_, false);
-    if (first && opened_.regular && !owner_.system_.cut_file_here(opened_.file))
+    if (first && !to_console() && file_->is_disk_file() && !file_->cut_here())
       owner_.fail(severe::write_failure, unit_, shown_name_);
   }
 
  private:
   run_streams& owner_;
   int unit_;
-  platform::open_result opened_;
-  bool to_console_;
+  std::unique_ptr<platform::results_file> file_;
   std::string shown_name_;
   bool first_record_ = true;
   std::uint64_t bytes_written_ = 0;
@@ -125,17 +116,17 @@ class run_streams::results_sink final : public records::record_sink {
 // Console input bytes, taken from the platform.
 class run_streams::console_bytes final : public answers::byte_source {
  public:
-  explicit console_bytes(platform::system_interface& system) : system_(system) {}
-  std::size_t read(char* buffer, std::size_t size) override { return system_.read_console(buffer, size); }
+  explicit console_bytes(platform::console_io& console) : console_(console) {}
+  std::size_t read(char* buffer, std::size_t size) override { return console_.read(buffer, size); }
 
  private:
-  platform::system_interface& system_;
+  platform::console_io& console_;
 };
 
-run_streams::run_streams(platform::system_interface& system)
+run_streams::run_streams(platform::system system)
     : system_(system),
       console_(std::make_unique<console_sink>(*this)),
-      input_bytes_(std::make_unique<console_bytes>(system)),
+      input_bytes_(std::make_unique<console_bytes>(system.console)),
       input_(std::make_unique<answers::line_reader>(*input_bytes_)) {}
 
 run_streams::~run_streams() = default;
@@ -156,20 +147,20 @@ std::unique_ptr<run_streams::results_sink> run_streams::open_named_file(std::str
   // one the 256-character cut would change, or one with a NUL byte (the
   // system would stop the name there and replace some other file).
   const std::string name(results_file_name(field));
-  std::string shown = system_.full_path(name);
+  std::string shown = system_.files.full_path(name);
   if (shown.size() > full_path_limit) shown = name;
   if (cut_changes_name(field) || name.find('\0') != std::string::npos) fail(severe::bad_file_name, unit, shown);
 
   // Step 2: the device names.
-  const platform::device addressed = system_.device_named(before_extension(name));
-  if (addressed == platform::device::console_output)
-    return std::make_unique<results_sink>(*this, unit, platform::open_result{}, true, name);
+  const platform::device addressed = platform::device_named(name);
+  if (addressed == platform::device::console_output) return std::make_unique<results_sink>(*this, unit, nullptr, name);
 
   // Step 3: the file itself, or the null device.
-  const platform::open_result opened =
-      addressed == platform::device::null_device ? system_.open_null_device() : system_.open_results_file(name);
-  if (opened.error != platform::open_error::none) fail(severe_for(opened.error), unit, shown);
-  return std::make_unique<results_sink>(*this, unit, opened, false, shown);
+  platform::results_open opened = addressed == platform::device::null_device
+                                      ? platform::open_null_device(system_.files)
+                                      : platform::open_results_file(system_.files, name);
+  if (opened.file == nullptr) fail(severe_for(opened.error), unit, shown);
+  return std::make_unique<results_sink>(*this, unit, std::move(opened.file), shown);
 }
 
 void run_streams::read_text(std::span<char> out) {
@@ -187,19 +178,19 @@ void run_streams::read_doubles(std::span<double> values) {
 }
 
 bool run_streams::can_show_status() {
-  return results_ != nullptr && !results_->to_console() && system_.can_show_status();
+  return results_ != nullptr && !results_->to_console() && system_.terminal.can_show_status();
 }
 
 std::uint64_t run_streams::results_bytes() const { return results_ != nullptr ? results_->bytes_written() : 0; }
 
 void run_streams::immediate_stop() {
-  system_.hold_console_events();
+  system_.terminal.hold_console_events();
   throw process_end{0};
 }
 
 void run_streams::fail(severe number, int unit, std::string_view file) {
-  system_.hold_console_events();
-  system_.write_error(severe_diagnostic(number, unit, file));
+  system_.terminal.hold_console_events();
+  system_.console.write_error(severe_diagnostic(number, unit, file));
   throw process_end{static_cast<int>(number)};
 }
 

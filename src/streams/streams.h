@@ -46,7 +46,7 @@ std::string severe_diagnostic(severe number, int unit, std::string_view file);
 
 class run_streams {
  public:
-  explicit run_streams(platform::system_interface& system);
+  explicit run_streams(platform::system system);
   ~run_streams();
   run_streams(const run_streams&) = delete;
   run_streams& operator=(const run_streams&) = delete;
@@ -70,19 +70,19 @@ class run_streams {
   void read_text(std::span<char> out);
   void read_doubles(std::span<double> values);
 
-  void wait_for_key() { system_.wait_for_key(); }
+  void wait_for_key() { system_.terminal.wait_for_key(); }
 
   // The status line of a long sweep, on standard error at a terminal; not
   // where the results themselves go to the console.
   bool can_show_status();
-  void show_status(std::string_view text) { system_.show_status(text); }
+  void show_status(std::string_view text) { system_.terminal.show_status(text); }
   // Bytes written to the results file so far.
   std::uint64_t results_bytes() const;
 
   // Every end of the run holds the console events off first, so that the
   // run has one diagnostic and one exit status.
   // The dialogue is over: status 0 once the dialogue returns.
-  void normal_end() { system_.hold_console_events(); }
+  void normal_end() { system_.terminal.hold_console_events(); }
   // The range end was zero: end at once, silently, with status 0.
   [[noreturn]] void immediate_stop();
   [[noreturn]] void fail(severe number, int unit, std::string_view file);
@@ -94,7 +94,7 @@ class run_streams {
 
   std::unique_ptr<results_sink> open_named_file(std::string_view field, int unit);
 
-  platform::system_interface& system_;
+  platform::system system_;
   std::unique_ptr<console_sink> console_;
   std::unique_ptr<results_sink> results_;
   std::unique_ptr<results_sink> csv_;

@@ -205,6 +205,12 @@ TEST(Streams, RefusedCsvFileEndsTheRunBeforeEitherFileChanges) {
          s.files["t.csv"] = {"old csv\n", true, 0};
        },
        "ulpscope: severe (47): write to READONLY file, unit 2, file /mem/t.csv\r\n"},
+      {"refused for writing, not for reading",
+       [](memory_system& s) {
+         s.refusals["t.csv"] = open_error::access_denied;
+         s.readable_refusals.insert("t.csv");
+       },
+       "ulpscope: severe (47): write to READONLY file, unit 2, file /mem/t.csv\r\n"},
   };
   for (const csv_case& c : cases) {
     memory_system system;
