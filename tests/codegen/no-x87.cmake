@@ -8,7 +8,7 @@
 # the tool makes (only a signalling NaN would be made quiet, and the tool reads
 # none). Every other x87 instruction is reported with its function.
 #
-#   cmake -DOBJDUMP=<objdump> -DFILES=<a.a;b.o> -P no_x87.cmake
+#   cmake -DOBJDUMP=<objdump> -DFILES=<a.a;b.o> -P no-x87.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(variable OBJDUMP FILES)
   if(NOT ${variable})
