@@ -12,15 +12,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "binary64/fp_env.h"
 #include "dialogue/sweep.h"
-#include "probe/fp_env.h"
 #include "probe/probe.h"
+#include "records/record.h"
 #include "report/csv_rows.h"
-#include "textio/record.h"
 
 namespace {
 
-using ulpscope::textio::record_sink;
+using ulpscope::records::record_sink;
 
 // Keeps the last records in a fixed buffer: no allocation, no system call.
 class memory_sink final : public record_sink {
@@ -40,8 +40,8 @@ class memory_sink final : public record_sink {
 };
 
 void records_of_one_x(benchmark::State& state, double x, bool with_header, bool with_csv = false) {
-  const std::uint32_t saved = ulpscope::probe::current_modes();
-  ulpscope::probe::set_run_modes();
+  const std::uint32_t saved = ulpscope::binary64::current_modes();
+  ulpscope::binary64::set_run_modes();
   const double previous_ulp = with_header ? 0.0 : ulpscope::probe::ULP(x);
   memory_sink sink;
   memory_sink csv_sink;
@@ -49,14 +49,13 @@ void records_of_one_x(benchmark::State& state, double x, bool with_header, bool 
   csv.begin_range(1, x, x, 0.1);
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
-    ulpscope::textio::field_memo memo;  // empty: the x's own repeats only
+    ulpscope::records::field_memo memo;  // empty: the x's own repeats only
     benchmark::DoNotOptimize(
         ulpscope::dialogue::write_x_records(sink, x, previous_ulp, memo, with_csv ? &csv : nullptr));
   }
-  ulpscope::probe::restore_modes(saved);
+  ulpscope::binary64::restore_modes(saved);
   state.SetItemsProcessed(state.iterations());
-  state.counters["records_per_x"] =
-      static_cast<double>(sink.records()) / static_cast<double>(state.iterations());
+  state.counters["records_per_x"] = static_cast<double>(sink.records()) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ option(ULPSCOPE_PGO "Profile-guided optimisation, trained on the benchmark sweep
 set(ULPSCOPE_PROFILE_GENERATE "" CACHE PATH "Instrument the tool; its counts go to this folder")
 mark_as_advanced(ULPSCOPE_PROFILE_GENERATE)
 
-# Everything the tool is made of; tests and benchmarks link the same libraries.
-set(ulpscope_tool_targets ulpscope_probe ulpscope_platform ulpscope_textio_format ulpscope_textio_input
-    ulpscope_textio ulpscope_report ulpscope_dialogue ulpscope)
+# Everything the tool is made of (its libraries: cmake/layers.cmake); tests and
+# benchmarks link the same libraries.
+get_property(ulpscope_tool_targets GLOBAL PROPERTY ulpscope_libraries)
+list(APPEND ulpscope_tool_targets ulpscope)
 
 if((ULPSCOPE_STATIC OR ULPSCOPE_LTO OR ULPSCOPE_PGO OR ULPSCOPE_PROFILE_GENERATE)
    AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -43,9 +44,8 @@ endif()
 
 if(ULPSCOPE_STATIC)
   # A position-independent executable stays one when linked statically, so the
-  # address-space layout is still randomised.
-  include(CheckPIESupported)
-  check_pie_supported()
+  # address-space layout is still randomised. (cmake/hardening.cmake has
+  # checked that the compiler and linker make one.)
   get_target_property(ulpscope_pie ulpscope POSITION_INDEPENDENT_CODE)
   if(ulpscope_pie OR CMAKE_CXX_FLAGS MATCHES "-fPIE|-fpie" OR CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-pie")
     target_link_options(ulpscope PRIVATE -static-pie)
@@ -98,10 +98,10 @@ add_custom_command(OUTPUT ${ulpscope_profile_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ulpscope_profile_folder}
   COMMAND ${CMAKE_COMMAND} -DTOOL=${ulpscope_training_tree}/ulpscope
           -DANSWERS=${PROJECT_SOURCE_DIR}/bench/answers/sweep.txt -DWORK=${ulpscope_training_tree}/run
-          -P ${PROJECT_SOURCE_DIR}/cmake/profile_training.cmake
+          -P ${PROJECT_SOURCE_DIR}/cmake/profile-training.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ulpscope_profile_stamp}
   DEPENDS ${ulpscope_training_tree}/ulpscope ${PROJECT_SOURCE_DIR}/bench/answers/sweep.txt
-          ${PROJECT_SOURCE_DIR}/cmake/profile_training.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/profile-training.cmake
   COMMENT "Training the instrumented ulpscope on the benchmark sweep"
   VERBATIM)
 add_custom_target(ulpscope_profile DEPENDS ${ulpscope_profile_stamp})

@@ -19,16 +19,16 @@
 #include <string_view>
 #include <vector>
 
-#include "probe/fp_env.h"
-#include "textio/console_input.h"
-#include "textio/input.h"
+#include "answers/free_form.h"
+#include "answers/line_reader.h"
+#include "binary64/fp_env.h"
 #include "string_source.h"
 
 namespace {
 
-using ulpscope::textio::byte_source;
-using ulpscope::textio::console_input;
-using ulpscope::textio::read_status;
+using ulpscope::answers::byte_source;
+using ulpscope::answers::line_reader;
+using ulpscope::answers::read_status;
 
 using chunked_source = test_support::string_source;
 
@@ -42,12 +42,10 @@ std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 bool is_nan_bits(std::uint64_t value) { return (value & 0x7FFFFFFFFFFFFFFF) > 0x7FF0000000000000; }
 
 // Signalling NaNs with a payload: no answer can produce them.
-constexpr std::array<std::uint64_t, 3> sentinels = {0x7FF0DEAD00000001, 0x7FF0DEAD00000002,
-                                                    0x7FF0DEAD00000003};
+constexpr std::array<std::uint64_t, 3> sentinels = {0x7FF0DEAD00000001, 0x7FF0DEAD00000002, 0x7FF0DEAD00000003};
 
 bool ends_piece(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == ',' || byte == '/' ||
-         byte == ')';
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == ',' || byte == '/' || byte == ')';
 }
 
 // The double one piece of the input stands for, converted independently of
@@ -70,7 +68,7 @@ bool convert_piece(std::string piece, std::uint64_t& value_bits) {
   char* end = nullptr;
   double value = 0.0;
   {
-    const ulpscope::probe::conversion_modes modes;
+    const ulpscope::binary64::conversion_modes modes;
     value = std::strtod(piece.c_str(), &end);
   }
   if (end != piece.c_str() + piece.size()) return false;
@@ -101,20 +99,19 @@ bool could_give(const std::vector<std::uint64_t>& candidates, std::uint64_t valu
 }
 
 void require_known_status(read_status status) {
-  require(status == read_status::ok || status == read_status::end_of_input ||
-              status == read_status::syntax_error || status == read_status::conversion_error,
+  require(status == read_status::ok || status == read_status::end_of_input || status == read_status::syntax_error ||
+              status == read_status::conversion_error,
           "a read returned an unknown status");
 }
 
 // What a run of reads returned: each status, each text, the values after each range.
 std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::size_t chunk,
-                                                  std::vector<std::uint64_t>& candidates,
-                                                  bool& candidates_ready) {
+                                                  std::vector<std::uint64_t>& candidates, bool& candidates_ready) {
   chunked_source source(input, chunk);
-  console_input in(source);
+  line_reader in(source);
   std::vector<std::uint64_t> trace;
   std::array<char, 260> name{};
-  read_status status = ulpscope::textio::read_console_text(in, name);
+  read_status status = ulpscope::answers::read_console_text(in, name);
   require_known_status(status);
   trace.push_back(static_cast<std::uint64_t>(status));
   trace.push_back(static_cast<unsigned char>(name[0]));
@@ -123,7 +120,7 @@ std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::s
                  [](std::uint64_t sentinel) { return std::bit_cast<double>(sentinel); });
   while (status == read_status::ok) {
     const std::array<double, 3> before = range;
-    status = ulpscope::textio::read_console_doubles(in, range);
+    status = ulpscope::answers::read_console_doubles(in, range);
     require_known_status(status);
     trace.push_back(static_cast<std::uint64_t>(status));
     if (status != read_status::ok) break;
@@ -137,7 +134,7 @@ std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::s
       require(could_give(candidates, bits(range[index])), "a value no piece of the input gives");
     }
     std::array<char, 1> answer{};
-    status = ulpscope::textio::read_console_text(in, answer);
+    status = ulpscope::answers::read_console_text(in, answer);
     require_known_status(status);
     trace.push_back(static_cast<std::uint64_t>(status));
     trace.push_back(static_cast<unsigned char>(answer[0]));
@@ -149,7 +146,7 @@ std::vector<std::uint64_t> read_like_the_dialogue(std::string_view input, std::s
 
 // The tool reads its answers with flush-to-zero and denormals-are-zero on.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ulpscope::probe::set_run_modes();
+  ulpscope::binary64::set_run_modes();
   return 0;
 }
 

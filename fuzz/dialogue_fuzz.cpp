@@ -24,9 +24,9 @@
 #include <string>
 #include <string_view>
 
+#include "binary64/fp_env.h"
 #include "dialogue/dialogue.h"
 #include "memory_system.h"
-#include "probe/fp_env.h"
 
 namespace {
 
@@ -67,11 +67,16 @@ struct message {
 };
 
 constexpr std::array messages{
-    message{9, "permission to access file denied"}, message{24, "end-of-file during read"},
-    message{29, "file not found"},                  message{30, "open failure"},
-    message{38, "error during write"},              message{42, "no such device"},
-    message{43, "file name specification error"},   message{47, "write to READONLY file"},
-    message{59, "list-directed I/O syntax error"},  message{64, "input conversion error"},
+    message{9, "permission to access file denied"},
+    message{24, "end-of-file during read"},
+    message{29, "file not found"},
+    message{30, "open failure"},
+    message{38, "error during write"},
+    message{42, "no such device"},
+    message{43, "file name specification error"},
+    message{47, "write to READONLY file"},
+    message{59, "list-directed I/O syntax error"},
+    message{64, "input conversion error"},
 };
 
 std::string diagnostic(int status, int unit, std::string_view file) {
@@ -100,9 +105,9 @@ memory_system prepared_system(std::string_view input, std::size_t chunk) {
 // the rules for names, independently of the dialogue.
 struct named_file {
   bool has_line = false;
-  std::string field;    // the 260-character results-file name field, trailing blanks dropped
-  std::string name;     // the name the open uses
-  std::string shown;    // the name diagnostics show
+  std::string field;     // the 260-character results-file name field, trailing blanks dropped
+  std::string name;      // the name the open uses
+  std::string shown;     // the name diagnostics show
   bool refused = false;  // a name the tool itself refuses (43)
   bool console = false;  // the CON device
 };
@@ -147,10 +152,10 @@ struct run_outcome {
 
 run_outcome run_dialogue(std::string_view input, std::size_t chunk, bool csv = false) {
   run_outcome outcome{-1, prepared_system(input, chunk)};
-  const std::uint32_t saved = ulpscope::probe::current_modes();
-  ulpscope::probe::set_run_modes();
+  const std::uint32_t saved = ulpscope::binary64::current_modes();
+  ulpscope::binary64::set_run_modes();
   outcome.status = ulpscope::dialogue::run(outcome.system, {.csv = csv});
-  ulpscope::probe::restore_modes(saved);
+  ulpscope::binary64::restore_modes(saved);
   return outcome;
 }
 

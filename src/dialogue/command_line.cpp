@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/streams.h"
+#include "streams/streams.h"
 
 namespace ulpscope::dialogue {
 namespace {
@@ -56,16 +56,16 @@ std::string usage_error(std::string_view argument) {
 }
 
 // Standard output that fails takes the write diagnostic of console output.
-int show(platform::system_interface& system, std::string_view text) {
-  if (system.write_console(text)) return 0;
-  const auto number = textio::severe::write_failure;
-  system.write_error(textio::severe_diagnostic(number, textio::console_output_unit, textio::console_output_name));
+int show(platform::console_io& console, std::string_view text) {
+  if (console.write(text)) return 0;
+  const auto number = streams::severe::write_failure;
+  console.write_error(streams::severe_diagnostic(number, streams::console_output_unit, streams::console_output_name));
   return static_cast<int>(number);
 }
 
 }  // namespace
 
-std::optional<int> answer_command_line(platform::system_interface& system, std::span<const char* const> arguments,
+std::optional<int> answer_command_line(platform::console_io& console, std::span<const char* const> arguments,
                                        run_options& options) {
   if (arguments.empty()) return std::nullopt;
   const std::string_view first = arguments.front();
@@ -73,11 +73,11 @@ std::optional<int> answer_command_line(platform::system_interface& system, std::
     options.csv = true;
     return std::nullopt;
   }
-  if (arguments.size() == 1 && is_one_of(first, "-h", "--help")) return show(system, usage_text);
-  if (arguments.size() == 1 && is_one_of(first, "-V", "--version")) return show(system, version_text);
+  if (arguments.size() == 1 && is_one_of(first, "-h", "--help")) return show(console, usage_text);
+  if (arguments.size() == 1 && is_one_of(first, "-V", "--version")) return show(console, version_text);
   const bool first_is_known =
       first == "--csv" || is_one_of(first, "-h", "--help") || is_one_of(first, "-V", "--version");
-  system.write_error(usage_error(first_is_known ? std::string_view(arguments[1]) : first));
+  console.write_error(usage_error(first_is_known ? std::string_view(arguments[1]) : first));
   return usage_error_status;
 }
 

@@ -17,7 +17,7 @@ inline constexpr int usage_error_status = 2;
 // The exit status when the arguments (argv without the program's name) are
 // answered without a run; nothing when the run is to begin, with `options`
 // set from them.
-std::optional<int> answer_command_line(platform::system_interface& system, std::span<const char* const> arguments,
+std::optional<int> answer_command_line(platform::console_io& console, std::span<const char* const> arguments,
                                        run_options& options);
 
 }  // namespace ulpscope::dialogue

@@ -14,20 +14,20 @@
 #include <cstdint>
 #include <optional>
 
+#include "binary64/run_arithmetic.h"
 #include "dialogue/progress.h"
 #include "dialogue/sweep.h"
-#include "probe/run_arithmetic.h"
+#include "records/format.h"
 #include "report/csv_rows.h"
 #include "report/records.h"
-#include "textio/format.h"
-#include "textio/results_name.h"
-#include "textio/streams.h"
+#include "streams/results_name.h"
+#include "streams/streams.h"
 
 namespace ulpscope::dialogue {
 namespace {
 
-using textio::record_sink;
-using namespace textio::layout_items;
+using records::record_sink;
+using namespace records::layout_items;
 
 constexpr std::string_view name_prompt = "Input file name (NO extension): ";
 constexpr std::string_view range_prompt = " Input xStart, xEnd (0=stop), xStep: ";
@@ -42,17 +42,17 @@ constexpr std::array text_after_break{record_break(), text()};
 
 bool asks_for_another_range(char answer) { return answer == 'Y' || answer == 'y'; }
 
-void run_dialogue(textio::streams& io, const run_options& options) {
+void run_dialogue(streams::run_streams& io, const run_options& options) {
   record_sink& console = io.console();
-  textio::write_formatted_record(console, held_prompt, std::array{textio::text_item(name_prompt)});
-  textio::name_field base_name;
+  records::write_formatted_record(console, held_prompt, std::array{records::text_item(name_prompt)});
+  streams::name_field base_name;
   io.read_text(base_name);
-  const textio::name_field results_name = textio::results_file_field(base_name);
+  const streams::name_field results_name = streams::results_file_field(base_name);
   const std::string_view results_name_text{results_name.data(), results_name.size()};
   io.open_results_file(results_name_text);
   std::optional<report::csv_rows> csv;
   if (options.csv) {
-    const textio::name_field csv_name = textio::results_file_field(base_name, textio::csv_extension);
+    const streams::name_field csv_name = streams::results_file_field(base_name, streams::csv_extension);
     io.open_csv_file({csv_name.data(), csv_name.size()});
     csv.emplace(io.csv());
   }
@@ -63,39 +63,39 @@ void run_dialogue(textio::streams& io, const run_options& options) {
 
   std::array<double, 3> range{0.0, 0.0, 0.0};  // xStart, xEnd, xStep
   for (std::int32_t range_number = 1;; ++range_number) {
-    textio::write_formatted_record(console, held_prompt, std::array{textio::text_item(range_prompt)});
+    records::write_formatted_record(console, held_prompt, std::array{records::text_item(range_prompt)});
     io.read_doubles(range);
     const auto [x_start, x_end, x_step] = range;
-    if (probe::run::equal(x_end, 0.0)) io.immediate_stop();
+    if (binary64::run::equal(x_end, 0.0)) io.immediate_stop();
     report::write_range_record(file);
     if (csv) csv->begin_range(range_number, x_start, x_end, x_step);
     sweep_progress progress(io);
     sweep_range(file, x_start, x_end, x_step, progress.watcher(), csv ? &*csv : nullptr);
 
-    textio::write_formatted_record(console, held_prompt_after_break,
-                                   std::array{textio::text_item(another_range_prompt)});
+    records::write_formatted_record(console, held_prompt_after_break,
+                                    std::array{records::text_item(another_range_prompt)});
     std::array<char, 1> answer{};
     io.read_text(answer);
     if (!asks_for_another_range(answer[0])) break;
   }
 
   report::write_separator_record(file);
-  textio::write_formatted_record(console, two_texts_after_break,
-                                 std::array{textio::text_item(results_file_message),
-                                            textio::text_item(textio::without_trailing_blanks(results_name_text))});
-  textio::write_formatted_record(console, text_after_break, std::array{textio::text_item(key_message)});
+  records::write_formatted_record(console, two_texts_after_break,
+                                  std::array{records::text_item(results_file_message),
+                                             records::text_item(streams::without_trailing_blanks(results_name_text))});
+  records::write_formatted_record(console, text_after_break, std::array{records::text_item(key_message)});
   io.wait_for_key();
 }
 
 }  // namespace
 
-int run(platform::system_interface& system, const run_options& options) {
-  textio::streams io(system);
+int run(platform::system system, const run_options& options) {
+  streams::run_streams io(system);
   try {
     run_dialogue(io, options);
     io.normal_end();
     return 0;
-  } catch (const textio::process_end& end) {
+  } catch (const streams::process_end& end) {
     return end.status;
   }
 }

@@ -14,6 +14,6 @@ struct run_options {
 };
 
 // Runs the dialogue on `system` and returns the exit status of the process.
-int run(platform::system_interface& system, const run_options& options = {});
+int run(platform::system system, const run_options& options = {});
 
 }  // namespace ulpscope::dialogue

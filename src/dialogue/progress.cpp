@@ -63,7 +63,7 @@ std::string status_text(const sweep_figures& f) {
   return text;
 }
 
-sweep_progress::sweep_progress(textio::streams& io)
+sweep_progress::sweep_progress(streams::run_streams& io)
     : io_(io), shown_(io.can_show_status()), start_(clock::now()), next_draw_(start_ + first_draw_after) {}
 
 void sweep_progress::swept(std::int32_t done, std::int32_t count) {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "dialogue/sweep.h"
-#include "textio/streams.h"
+#include "streams/streams.h"
 
 namespace ulpscope::dialogue {
 
@@ -29,7 +29,7 @@ std::string status_text(const sweep_figures& figures);
 
 class sweep_progress final : public sweep_watcher {
  public:
-  explicit sweep_progress(textio::streams& io);
+  explicit sweep_progress(streams::run_streams& io);
 
   // What sweep_range is to report to: none where no status line can show.
   sweep_watcher* watcher() { return shown_ ? this : nullptr; }
@@ -38,7 +38,7 @@ class sweep_progress final : public sweep_watcher {
  private:
   using clock = std::chrono::steady_clock;
 
-  textio::streams& io_;
+  streams::run_streams& io_;
   bool shown_;
   clock::time_point start_;
   clock::time_point next_draw_;

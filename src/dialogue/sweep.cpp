@@ -15,23 +15,27 @@
 
 #include <cstdint>
 
+#include "binary64/run_arithmetic.h"
 #include "probe/probe.h"
-#include "probe/run_arithmetic.h"
 #include "report/records.h"
 
 namespace ulpscope::dialogue {
 
+using records::record_sink;
 using report::probe_name;
-using textio::record_sink;
 
 namespace {
 
-void write_comparison(record_sink& file, probe_name name, double probe_value, double x, textio::field_memo& memo) {
+void write_comparison(record_sink& file, probe_name name, double probe_value, double x, records::field_memo& memo) {
   switch (probe::compare(probe_value, x)) {
     case probe::ordering::equal: report::write_equal_record(file, name); return;
-    case probe::ordering::greater: report::write_greater_record(file, name, probe::run::subtract(probe_value, x), &memo); return;
+    case probe::ordering::greater:
+      report::write_greater_record(file, name, binary64::run::subtract(probe_value, x), &memo);
+      return;
     case probe::ordering::less:
-    case probe::ordering::unordered: report::write_less_record(file, name, probe::run::subtract(probe_value, x)); return;
+    case probe::ordering::unordered:
+      report::write_less_record(file, name, binary64::run::subtract(probe_value, x));
+      return;
   }
 }
 
@@ -39,17 +43,19 @@ void write_comparison(record_sink& file, probe_name name, double probe_value, do
 // under the run modes, as the results file's own operations are. These are
 // the only double operations the CSV file adds to a run.
 void write_csv_row(report::csv_rows& csv, double x, double u, std::int32_t e, const probe::probes& p) {
-  const auto probe_of = [x](double value) { return report::csv_probe{value, probe::compare(value, x), probe::run::subtract(value, x)}; };
+  const auto probe_of = [x](double value) {
+    return report::csv_probe{value, probe::compare(value, x), binary64::run::subtract(value, x)};
+  };
   csv.write_row({x, probe::fraction(x), e, u, {probe_of(p.x1), probe_of(p.x2), probe_of(p.x3)}});
 }
 
 }  // namespace
 
-double write_x_records(record_sink& file, double x, double previous_ulp, textio::field_memo& memo,
+double write_x_records(record_sink& file, double x, double previous_ulp, records::field_memo& memo,
                        report::csv_rows* csv) {
   const double u = probe::ULP(x);
   const probe::probes p = probe::make_probes(x, u);
-  if (!probe::run::equal(u, previous_ulp)) report::write_header_block(file);
+  if (!binary64::run::equal(u, previous_ulp)) report::write_header_block(file);
 
   const std::int32_t e = probe::exponent(x);
   const std::int32_t width_now = probe::digit_count(e);
@@ -61,12 +67,12 @@ double write_x_records(record_sink& file, double x, double previous_ulp, textio:
   report::write_probe_record(file, probe_name::x2, p.x2, probe::fraction(p.x2), &memo);
   write_comparison(file, probe_name::x2, p.x2, x, memo);
 
-  if (probe::run::greater(p.x2, x)) {
+  if (binary64::run::greater(p.x2, x)) {
     report::write_x3_lead_record(file);
     report::write_probe_record(file, probe_name::x3, p.x3, probe::fraction(p.x3), &memo);
-    if (probe::run::greater(p.x3, x))
-      report::write_greater_record(file, probe_name::x3, probe::run::subtract(p.x3, x), &memo);
-    else if (probe::run::equal(p.x3, x))
+    if (binary64::run::greater(p.x3, x))
+      report::write_greater_record(file, probe_name::x3, binary64::run::subtract(p.x3, x), &memo);
+    else if (binary64::run::equal(p.x3, x))
       report::write_equal_record(file, probe_name::x3);
   }
   if (csv != nullptr) write_csv_row(*csv, x, u, e, p);
@@ -76,14 +82,14 @@ double write_x_records(record_sink& file, double x, double previous_ulp, textio:
 void sweep_range(record_sink& file, double x_start, double x_end, double x_step, sweep_watcher* watcher,
                  report::csv_rows* csv) {
   // Step 1: the count, (xEnd + xStep - xStart) / xStep in that order, truncated.
-  namespace run = probe::run;
+  namespace run = binary64::run;
   const std::int32_t count =
       run::truncate_to_int32(run::divide(run::subtract(run::add(x_end, x_step), x_start), x_step));
   // Step 2: x by repeated addition of the step.
   double x = x_start;
   const double step = x_step;
   double previous_ulp = 0.0;
-  textio::field_memo memo;
+  records::field_memo memo;
   for (std::int32_t left = count; left > 0; --left) {
     previous_ulp = write_x_records(file, x, previous_ulp, memo, csv);
     x = run::add(x, step);

@@ -1,6 +1,5 @@
 // What both system layers share: the ends of the process for the console
-// events, and how a results-file name is matched against device names.
-// Private to src/platform/.
+// events. Private to src/platform/posix/ and src/platform/win32/.
 //
 // The handlers that use the endings run in signal or event context, so this
 // is constant data and pure functions only.
@@ -9,8 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-
-#include "platform/platform.h"
 
 namespace ulpscope::platform::detail {
 
@@ -37,21 +34,6 @@ inline constexpr std::string_view line_break = "\r\n";
 
 constexpr const console_event_end& end_of(console_event event) {
   return console_event_ends[static_cast<std::size_t>(event)];
-}
-
-constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
-// CON and NUL, in any case, on every system.
-constexpr device console_or_null_device(std::string_view name) {
-  if (equal_ignoring_case(name, "con")) return device::console_output;
-  if (equal_ignoring_case(name, "nul")) return device::null_device;
-  return device::none;
 }
 
 }  // namespace ulpscope::platform::detail

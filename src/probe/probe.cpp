@@ -5,8 +5,8 @@
 // and run under the modes, which is what the tool studies.
 #include "probe/probe.h"
 
-#include "probe/double_bits.h"
-#include "probe/run_arithmetic.h"
+#include "binary64/double_bits.h"
+#include "binary64/run_arithmetic.h"
 
 #include <cmath>
 
@@ -16,6 +16,10 @@ namespace {
 constexpr int fraction_biased_exponent = 1022;  // puts |fraction| in [0.5, 1)
 
 }  // namespace
+
+using binary64::double_bits;
+using binary64::double_class;
+namespace run = binary64::run;
 
 std::int32_t exponent(double x) noexcept {
   const double_bits fields(x);
@@ -35,8 +39,7 @@ double ULP(double x) noexcept {
   // Step 1: n = exponent(x) - 53 lies in -1074..971, since exponent(x) >= -1021.
   const int n = exponent(x) - 53;
   // Step 2: 2^n as bits: a normal power, or a subnormal power.
-  if (n >= 1 - double_bits::exponent_bias)
-    return double_bits::from_fields(false, n + double_bits::exponent_bias, 0);
+  if (n >= 1 - double_bits::exponent_bias) return double_bits::from_fields(false, n + double_bits::exponent_bias, 0);
   return double_bits::from_fields(false, 0, std::uint64_t{1} << (n - double_bits::subnormal_scale));
 }
 

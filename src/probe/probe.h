@@ -6,8 +6,8 @@
 //
 // Decomposition and ulp work on the bits of the double, so they give the same
 // answer whatever the floating-point modes are. The probes and comparisons are
-// the run's double operations (probe/run_arithmetic.h) under the run modes
-// (probe/fp_env.h): that is the point of the tool.
+// the run's double operations (binary64/run_arithmetic.h) under the run modes
+// (binary64/fp_env.h): that is the point of the tool.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "probe/fp_env.h"
+#include "binary64/fp_env.h"
 
 namespace ulpscope::report {
 namespace {
@@ -46,7 +46,7 @@ class row_builder {
       }
     }
     if (length == 0) {
-      length = textio::write_shortest_text(value, at_);
+      length = number::write_shortest_text(value, at_);
       if (made_count_ < made_.size()) made_[made_count_++] = {bits, at_, length};
     }
     at_ += length;
@@ -80,7 +80,7 @@ class row_builder {
 }  // namespace
 
 void csv_rows::begin_range(std::int32_t number, double x_start, double x_end, double x_step) {
-  const probe::conversion_modes exact_subnormals;
+  const binary64::conversion_modes exact_subnormals;
   row_builder row(row_.data());
   row.put_integer(number);
   row.put_real(x_start);
@@ -90,7 +90,7 @@ void csv_rows::begin_range(std::int32_t number, double x_start, double x_end, do
 }
 
 void csv_rows::write_row(const csv_values& values) {
-  const probe::conversion_modes exact_subnormals;
+  const binary64::conversion_modes exact_subnormals;
   row_builder row(row_.data() + range_length_);
   row.put_real(values.x);
   row.put_real(values.fraction);
@@ -98,7 +98,7 @@ void csv_rows::write_row(const csv_values& values) {
   // The ulp: the text of the row before while it is the same double.
   if (bits_of(values.ulp) != ulp_bits_ || ulp_length_ == 0) {
     ulp_bits_ = bits_of(values.ulp);
-    ulp_length_ = textio::write_shortest_text(values.ulp, ulp_text_.data());
+    ulp_length_ = number::write_shortest_text(values.ulp, ulp_text_.data());
   }
   const std::string_view ulp_text(ulp_text_.data(), ulp_length_);
   row.put_known(ulp_text);

@@ -5,7 +5,7 @@
 //   1,1,1,1,1,0.5,1,2.220446049250313e-16,1.0000000000000002,greater,2.220446049250313e-16,1,equal,0,1,equal,0
 //
 // The one fact to know: every double is written in the shortest text that
-// reads back to it (textio/shortest_text.h), so a reader gets the doubles of
+// reads back to it (number/shortest_text.h), so a reader gets the doubles of
 // the run bit for bit; lines end with LF alone, and each row is one write.
 #pragma once
 
@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "number/shortest_text.h"
 #include "probe/probe.h"
-#include "textio/record.h"
-#include "textio/shortest_text.h"
+#include "records/record.h"
 
 namespace ulpscope::report {
 
@@ -42,7 +42,7 @@ struct csv_values {
 
 class csv_rows {
  public:
-  explicit csv_rows(textio::record_sink& file) : file_(file) {}
+  explicit csv_rows(records::record_sink& file) : file_(file) {}
 
   void write_header() { file_.write_record(csv_header); }
   // The columns range, xStart, xEnd and xStep of the rows that follow,
@@ -53,14 +53,14 @@ class csv_rows {
  private:
   // range (11), 15 doubles, exponent (11), three comparison words (9), the
   // separators and the line end.
-  static constexpr std::size_t row_size = 2 * 11 + 15 * textio::shortest_text_size + 3 * 9 + 17;
+  static constexpr std::size_t row_size = 2 * 11 + 15 * number::shortest_text_size + 3 * 9 + 17;
 
-  textio::record_sink& file_;
+  records::record_sink& file_;
   std::array<char, row_size> row_{};
   std::size_t range_length_ = 0;  // the range columns at the start of row_
   // The text of the last ulp written, made again only when the ulp changes.
   std::uint64_t ulp_bits_ = 0;
-  std::array<char, textio::shortest_text_size> ulp_text_{};
+  std::array<char, number::shortest_text_size> ulp_text_{};
   std::size_t ulp_length_ = 0;
 };
 

@@ -85,7 +85,8 @@ TEST_F(Runs, CsvAddsOneWritePerRowAfterTheRecordsOfItsX) {
   // The second range sweeps nothing and still takes its number.
   const std::vector<std::string> row_starts{"range,", "1,-1,1,1,-1,", "1,-1,1,1,0,", "1,-1,1,1,1,", "3,1,1,1,1,"};
   ASSERT_EQ(csv_writes.size(), row_starts.size());
-  for (std::size_t i = 0; i < row_starts.size(); ++i) EXPECT_TRUE(csv_writes[i].starts_with(row_starts[i])) << csv_writes[i];
+  for (std::size_t i = 0; i < row_starts.size(); ++i)
+    EXPECT_TRUE(csv_writes[i].starts_with(row_starts[i])) << csv_writes[i];
 }
 
 // A run that stops at an end value of 0, or fails, keeps every whole row.
@@ -95,8 +96,9 @@ TEST_F(Runs, CsvKeepsItsRowsWhenTheRunStopsOrFails) {
   ASSERT_EQ(dialogue::run(stopped, {.csv = true}), 0);
   const std::string& csv = stopped.files["t.csv"].content;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
-  EXPECT_TRUE(csv.ends_with("\n1,1,2,1,2,0.5,2,4.440892098500626e-16,2.0000000000000004,greater,"
-                            "4.440892098500626e-16,2,equal,0,2,equal,0\n"))
+  EXPECT_TRUE(
+      csv.ends_with("\n1,1,2,1,2,0.5,2,4.440892098500626e-16,2.0000000000000004,greater,"
+                    "4.440892098500626e-16,2,equal,0,2,equal,0\n"))
       << csv;
 
   // The disk fills at the row of the second and last x, whose records are

@@ -48,7 +48,8 @@ TEST(CommandLine, AtATerminalIsAnsweredWithoutARun) {
 
 TEST(CommandLine, AnswersGoToOutputAndRefusalsToErrors) {
   e2e::scratch_folder folder;
-  const auto version = e2e::run_tool({.input = "t\n1 1 1\nn\n", .folder = folder.path(), .command = {ULPSCOPE_BINARY, "-V"}});
+  const auto version =
+      e2e::run_tool({.input = "t\n1 1 1\nn\n", .folder = folder.path(), .command = {ULPSCOPE_BINARY, "-V"}});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, "ulpscope " ULPSCOPE_VERSION "\n");
   EXPECT_EQ(version.errors, "");

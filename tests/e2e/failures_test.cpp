@@ -31,9 +31,8 @@ TEST_P(EndOfInput, IsError24) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachPrompt, EndOfInput,
-                         testing::Values(end_of_input_case{""}, end_of_input_case{"e\n"},
-                                         end_of_input_case{"e\n1 1"}, end_of_input_case{"e\n1 1 1\n"},
-                                         end_of_input_case{"e\n1 1 1\ny\n"}));
+                         testing::Values(end_of_input_case{""}, end_of_input_case{"e\n"}, end_of_input_case{"e\n1 1"},
+                                         end_of_input_case{"e\n1 1 1\n"}, end_of_input_case{"e\n1 1 1\ny\n"}));
 
 TEST(Failures, EndOfInputKeepsTheRecordsOfFinishedRanges) {
   e2e::scratch_folder folder;
@@ -192,7 +191,8 @@ class BadAnswers : public testing::TestWithParam<bad_answer_case> {};
 
 TEST_P(BadAnswers, EndWithTheirDiagnosticAndKeepEarlierRanges) {
   e2e::scratch_folder folder;
-  const auto run = e2e::run_tool({.input = std::string("b\n1 1 1\ny\n") + GetParam().answer + "\n", .folder = folder.path()});
+  const auto run =
+      e2e::run_tool({.input = std::string("b\n1 1 1\ny\n") + GetParam().answer + "\n", .folder = folder.path()});
   EXPECT_EQ(run.status, GetParam().status);
   EXPECT_EQ(run.errors, diagnostic(GetParam().status, std::string(GetParam().text) + ", unit -4, file CONIN$"));
   const std::string file = e2e::read_file(folder / "b.rez");

@@ -49,12 +49,13 @@ TEST(Faults, KilledMidSweepLeavesAPrefixEndingAtARecord) {
     e2e::scratch_folder folder;
     const auto path = folder / "k.rez";
     const auto run = e2e::run_tool({.input = long_sweep, .folder = folder.path(), .while_running = [&](pid_t pid) {
-      const auto give_up = std::chrono::steady_clock::now() + 20s;
-      std::error_code missing;
-      while (std::filesystem::file_size(path, missing) < kill_at && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(1ms);
-      ::kill(pid, SIGKILL);
-    }});
+                                      const auto give_up = std::chrono::steady_clock::now() + 20s;
+                                      std::error_code missing;
+                                      while (std::filesystem::file_size(path, missing) < kill_at &&
+                                             std::chrono::steady_clock::now() < give_up)
+                                        std::this_thread::sleep_for(1ms);
+                                      ::kill(pid, SIGKILL);
+                                    }});
     EXPECT_EQ(run.signal, SIGKILL);
     const std::string part = e2e::read_file(path);
     EXPECT_EQ(whole.compare(0, part.size(), part), 0) << "not a prefix at " << part.size();
@@ -75,8 +76,8 @@ TEST(Faults, FullDiskIs38AndKeepsEveryRecordBefore) {
 
   for (const std::size_t limit : {std::size_t{1}, record_end, inside_probe, std::size_t{10000}}) {
     e2e::scratch_folder folder;
-    const auto run = e2e::run_tool(
-        {.input = long_sweep, .folder = folder.path(), .file_size_limit = static_cast<long>(limit)});
+    const auto run =
+        e2e::run_tool({.input = long_sweep, .folder = folder.path(), .file_size_limit = static_cast<long>(limit)});
     EXPECT_EQ(run.status, 38) << "limit " << limit;
     EXPECT_EQ(run.errors, diagnostic(38, "error during write, unit 1, file " + (folder / "k.rez").string()));
     const std::string part = e2e::read_file(folder / "k.rez");
@@ -100,8 +101,11 @@ TEST(Faults, ClosedStreamsAtStartNeverBecomeTheResultsFile) {
                                {false, false, true, "c\n1 1 1\ny\n1 2 abc\n", 59}};
   for (const auto& c : cases) {
     e2e::scratch_folder folder;
-    const auto run = e2e::run_tool({.input = c.answers, .folder = folder.path(), .close_input = c.input,
-                                    .close_output = c.output, .close_errors = c.errors});
+    const auto run = e2e::run_tool({.input = c.answers,
+                                    .folder = folder.path(),
+                                    .close_input = c.input,
+                                    .close_output = c.output,
+                                    .close_errors = c.errors});
     EXPECT_EQ(run.status, c.status) << c.answers;
     if (c.input) continue;  // nothing to read: no name, no file
     const std::string file = e2e::read_file(folder / "c.rez");

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -75,7 +75,8 @@ std::map<std::string, std::vector<point>> points_by_plot(const std::string& svg)
          use = body.find("<use xlink:href='#gpPt", use + 1)) {
       const auto open = body.find("translate(", use) + 10;
       const auto comma = body.find(',', open);
-      glyphs.push_back({number(body.substr(open, comma - open)), number(body.substr(comma + 1, body.find(')', comma) - comma - 1))});
+      glyphs.push_back(
+          {number(body.substr(open, comma - open)), number(body.substr(comma + 1, body.find(')', comma) - comma - 1))});
     }
     at = next;
   }
@@ -90,7 +91,8 @@ constexpr const char* answers =
 class Plot : public testing::Test {
  protected:
   void SetUp() override {
-    if (on_path("gnuplot").empty()) GTEST_SKIP() << "gnuplot not found on PATH (Debian: gnuplot-nox); ulpscope-plot is not tested";
+    if (on_path("gnuplot").empty())
+      GTEST_SKIP() << "gnuplot not found on PATH (Debian: gnuplot-nox); ulpscope-plot is not tested";
     const auto run = e2e::run_tool({.input = answers, .folder = folder.path(), .command = tool_with_csv()});
     ASSERT_EQ(run.status, 0) << run.errors;
   }

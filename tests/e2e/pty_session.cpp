@@ -183,8 +183,8 @@ pty_session::pty_session(const pty_options& options) {
   std::vector<std::string> arguments = options.command;
   const std::string folder = options.folder.string();
   const std::string errors_path = options.errors_path ? options.errors_path->string() : std::string{};
-  child_plan plan{{}, slave_name.c_str(), folder.c_str(), options.errors_path ? errors_path.c_str() : nullptr,
-                  &options, report[1], master_};
+  child_plan plan{{},       slave_name.c_str(), folder.c_str(), options.errors_path ? errors_path.c_str() : nullptr,
+                  &options, report[1],          master_};
   for (auto& argument : arguments) plan.argv.push_back(argument.data());
   plan.argv.push_back(nullptr);
 
@@ -298,7 +298,8 @@ std::string pty_session::take_pending_input() {
   if (tcsetattr(own_slave_, TCSANOW, &at_once) != 0) throw std::runtime_error("tcsetattr");
   std::string pending;
   char buffer[256];
-  for (ssize_t got; (got = read(own_slave_, buffer, sizeof buffer)) > 0;) pending.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(own_slave_, buffer, sizeof buffer)) > 0;)
+    pending.append(buffer, static_cast<std::size_t>(got));
   tcsetattr(own_slave_, TCSANOW, &line_mode);
   return pending;
 }
@@ -325,13 +326,17 @@ bool pty_session::running() {
   pty_exit result;
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
   result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   exit_ = result;
   return false;
 }
 
-std::optional<pty_exit> pty_session::wait_for_exit() { return wait_for_exit(std::chrono::duration_cast<std::chrono::seconds>(patience)); }
+std::optional<pty_exit> pty_session::wait_for_exit() {
+  return wait_for_exit(std::chrono::duration_cast<std::chrono::seconds>(patience));
+}
 
 std::optional<pty_exit> pty_session::wait_for_exit(std::chrono::seconds how_long) {
   eventually(

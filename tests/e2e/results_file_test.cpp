@@ -33,20 +33,22 @@ TEST(ResultsFile, SweepThroughZeroHasAHeaderBeforeEachX) {
   const auto run = run_in(folder, "z\n-1 1 1\nn\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::string file = e2e::read_file(folder / "z.rez");
-  const std::string zero_group = crlf_lines({
-      hyphens,
-      column_header,
-      "",
-      "x:  0.000000000000000D+00   0.000000000000000    0            1.110223024625157D-16",
-      " ",
-      "x1: 1.110223024625157D-16  0.5000000000000000    x1 >x        x1-x =  1.110223024625157D-16",
-      "x2: 5.551115123125783D-17  0.5000000000000000    x2 >x        x2-x =  5.551115123125783D-17",
-      " ",
-      "x3:  2.775557561562891D-17 0.5000000000000000    x3 >x        x3-x =  2.775557561562891E-17",
-      hyphens,
-      column_header,
-      "",
-  }) + "x:  1.000000000000000D+00";
+  const std::string zero_group =
+      crlf_lines({
+          hyphens,
+          column_header,
+          "",
+          "x:  0.000000000000000D+00   0.000000000000000    0            1.110223024625157D-16",
+          " ",
+          "x1: 1.110223024625157D-16  0.5000000000000000    x1 >x        x1-x =  1.110223024625157D-16",
+          "x2: 5.551115123125783D-17  0.5000000000000000    x2 >x        x2-x =  5.551115123125783D-17",
+          " ",
+          "x3:  2.775557561562891D-17 0.5000000000000000    x3 >x        x3-x =  2.775557561562891E-17",
+          hyphens,
+          column_header,
+          "",
+      }) +
+      "x:  1.000000000000000D+00";
   EXPECT_NE(file.find(zero_group), std::string::npos) << file;
   std::size_t headers = 0;
   for (auto at = file.find(column_header); at != std::string::npos; at = file.find(column_header, at + 1)) ++headers;
@@ -79,18 +81,15 @@ TEST_P(Sweeps, XValuesByRepeatedAddition) {
 INSTANTIATE_TEST_SUITE_P(
     Ranges, Sweeps,
     testing::Values(
-        sweep_case{"1 1 1", {" 1.000000000000000D+00"}},
-        sweep_case{"2 1 1", {}},
-        sweep_case{"1 2 0", {}},
-        sweep_case{"nan nan 1", {}},
-        sweep_case{"0 2147483647 1", {}},
+        sweep_case{"1 1 1", {" 1.000000000000000D+00"}}, sweep_case{"2 1 1", {}}, sweep_case{"1 2 0", {}},
+        sweep_case{"nan nan 1", {}}, sweep_case{"0 2147483647 1", {}},
         sweep_case{"3 1 -1", {" 3.000000000000000D+00", " 2.000000000000000D+00", " 1.000000000000000D+00"}},
         sweep_case{"0.1 0.3 0.1", {" 1.000000000000000D-01", " 2.000000000000000D-01", " 3.000000000000000D-01"}},
-        sweep_case{"0.1 1.0 0.1",
-                   {" 1.000000000000000D-01", " 2.000000000000000D-01", " 3.000000000000000D-01",
-                    " 4.000000000000000D-01", " 5.000000000000000D-01", " 6.000000000000000D-01",
-                    " 7.000000000000000D-01", " 7.999999999999999D-01", " 8.999999999999999D-01",
-                    " 9.999999999999999D-01"}},
+        sweep_case{
+            "0.1 1.0 0.1",
+            {" 1.000000000000000D-01", " 2.000000000000000D-01", " 3.000000000000000D-01", " 4.000000000000000D-01",
+             " 5.000000000000000D-01", " 6.000000000000000D-01", " 7.000000000000000D-01", " 7.999999999999999D-01",
+             " 8.999999999999999D-01", " 9.999999999999999D-01"}},
         // A subnormal step counts as zero in the count: nothing is swept.
         sweep_case{"1 2 5e-324", {}}));
 
@@ -101,10 +100,8 @@ TEST(ResultsFile, SubnormalUlpWritesNoHeaderBeforeTheFirstX) {
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::string file = e2e::read_file(folder / "s.rez");
   EXPECT_EQ(file.substr(preamble.size()),
-            crlf_lines({" ", "",
-                        "x:  9.332636185032189-302  0.5000000000000000    -999         2.072261514614524-317",
-                        " ",
-                        "x1: 9.332636185032189-302  0.5000000000000000    x1 =x",
+            crlf_lines({" ", "", "x:  9.332636185032189-302  0.5000000000000000    -999         2.072261514614524-317",
+                        " ", "x1: 9.332636185032189-302  0.5000000000000000    x1 =x",
                         "x2: 9.332636185032189-302  0.5000000000000000    x2 =x", hyphens}));
 }
 
@@ -124,7 +121,9 @@ TEST(ResultsFile, ReplacesALongerExistingFile) {
 struct stop_case {
   const char* answers;
   const char* file_tail;  // what follows the preamble
-  friend std::ostream& operator<<(std::ostream& out, const stop_case& c) { return out << testing::PrintToString(std::string(c.answers)); }
+  friend std::ostream& operator<<(std::ostream& out, const stop_case& c) {
+    return out << testing::PrintToString(std::string(c.answers));
+  }
 };
 
 class ImmediateStop : public testing::TestWithParam<stop_case> {};
@@ -140,8 +139,7 @@ TEST_P(ImmediateStop, EndsSilentlyWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, ImmediateStop,
                          testing::Values(stop_case{"1 0 1\n", ""}, stop_case{"1 -0 1\n", ""},
-                                         stop_case{"1 4e-320 1\n", ""},
-                                         stop_case{"2 1 1\ny\n5 0.0 5\n", " \r\n"}));
+                                         stop_case{"1 4e-320 1\n", ""}, stop_case{"2 1 1\ny\n5 0.0 5\n", " \r\n"}));
 
 TEST(ResultsFile, ConWritesRecordsToStandardOutput) {
   e2e::scratch_folder folder;
@@ -149,8 +147,8 @@ TEST(ResultsFile, ConWritesRecordsToStandardOutput) {
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_FALSE(std::filesystem::exists(folder / "con.rez"));
   EXPECT_EQ(run.output, "Input file name (NO extension): " + preamble +
-                            " Input xStart, xEnd (0=stop), xStep:  \r\n\r\n Another Range? (Y,y / char):" +
-                            hyphens + "\r\n\r\nFisier de rezultate: con.rez\r\n\r\nApasa orice tasta\r\n");
+                            " Input xStart, xEnd (0=stop), xStep:  \r\n\r\n Another Range? (Y,y / char):" + hyphens +
+                            "\r\n\r\nFisier de rezultate: con.rez\r\n\r\nApasa orice tasta\r\n");
 }
 
 // With --csv the CSV lines follow the same device names: with con they join
@@ -162,9 +160,11 @@ TEST(ResultsFile, ConAndNulTakeTheCsvLinesToo) {
   const auto con = e2e::run_tool({.input = "con\n1 1 1\nn\n", .folder = folder.path(), .command = command});
   ASSERT_EQ(con.status, 0) << con.errors;
   const std::string header =
-      "range,xStart,xEnd,xStep,x,fraction,exponent,ulp,x1,x1_vs_x,x1_minus_x,x2,x2_vs_x,x2_minus_x,x3,x3_vs_x,x3_minus_x\n";
-  const std::string row = "1,1,1,1,1,0.5,1,2.220446049250313e-16,1.0000000000000002,greater,2.220446049250313e-16,1,"
-                          "equal,0,1,equal,0\n";
+      "range,xStart,xEnd,xStep,x,fraction,exponent,ulp,x1,x1_vs_x,x1_minus_x,x2,x2_vs_x,x2_minus_x,x3,x3_vs_x,x3_minus_"
+      "x\n";
+  const std::string row =
+      "1,1,1,1,1,0.5,1,2.220446049250313e-16,1.0000000000000002,greater,2.220446049250313e-16,1,"
+      "equal,0,1,equal,0\n";
   EXPECT_TRUE(con.output.starts_with("Input file name (NO extension): " + preamble + header)) << con.output;
   EXPECT_NE(con.output.find("x2 =x\r\n" + row + "\r\n Another Range?"), std::string::npos) << con.output;
   const auto nul = e2e::run_tool({.input = "nul\n1 1 1\nn\n", .folder = folder.path(), .command = command});

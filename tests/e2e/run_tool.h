@@ -13,10 +13,10 @@
 namespace e2e {
 
 struct run_result {
-  int status = -1;     // exit status, or -1 when a signal ended it
-  int signal = 0;      // the signal that ended it, if any
-  std::string output;  // standard output
-  std::string errors;  // standard error
+  int status = -1;          // exit status, or -1 when a signal ended it
+  int signal = 0;           // the signal that ended it, if any
+  std::string output;       // standard output
+  std::string errors;       // standard error
   long peak_memory_kb = 0;  // the child's peak resident set (ru_maxrss), the harness's copy before exec included
 };
 
@@ -28,16 +28,16 @@ struct input_piece {
 
 struct run_options {
   std::string input = {};
-  std::filesystem::path folder = {};  // the working directory of the run
-  std::optional<long> file_size_limit = {};  // RLIMIT_FSIZE in bytes
-  bool close_input = false;         // start with descriptor 0 closed
-  bool close_output = false;        // start with descriptor 1 closed
-  bool close_errors = false;        // start with descriptor 2 closed
-  bool output_to_closed_pipe = false;  // standard output is a pipe whose reader has gone
-  std::optional<std::filesystem::path> input_path = {};// standard input opened from this path instead
-  std::function<void(pid_t)> while_running = {};       // called in the parent while the tool runs
-  std::vector<input_piece> input_stream = {};  // piped in after `input`
-  bool input_write_only = false;  // standard input open for writing only, so that every read fails
+  std::filesystem::path folder = {};                     // the working directory of the run
+  std::optional<long> file_size_limit = {};              // RLIMIT_FSIZE in bytes
+  bool close_input = false;                              // start with descriptor 0 closed
+  bool close_output = false;                             // start with descriptor 1 closed
+  bool close_errors = false;                             // start with descriptor 2 closed
+  bool output_to_closed_pipe = false;                    // standard output is a pipe whose reader has gone
+  std::optional<std::filesystem::path> input_path = {};  // standard input opened from this path instead
+  std::function<void(pid_t)> while_running = {};         // called in the parent while the tool runs
+  std::vector<input_piece> input_stream = {};            // piped in after `input`
+  bool input_write_only = false;              // standard input open for writing only, so that every read fails
   std::vector<std::string> command = {};      // program and arguments; empty: the tool of this build
   std::vector<std::string> environment = {};  // "NAME=value" entries added to the run's environment
 };

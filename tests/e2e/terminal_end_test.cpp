@@ -380,7 +380,10 @@ TEST(TerminalEnd, DiagnosticAfterAHeldPromptStartsALineOfItsOwn) {
     const char* keys;
     std::string screen;
   } cases[] = {
-      {"control-D", {ULPSCOPE_BINARY}, "\x04", std::string(name_prompt) + "\n" + std::string(end_of_input_diagnostic) + "\n"},
+      {"control-D",
+       {ULPSCOPE_BINARY},
+       "\x04",
+       std::string(name_prompt) + "\n" + std::string(end_of_input_diagnostic) + "\n"},
       {"answers from a file",
        {"/bin/sh", "-c", "exec " + shell_quoted(ULPSCOPE_BINARY) + " <answers"},
        "",

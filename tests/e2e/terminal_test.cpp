@@ -107,7 +107,8 @@ TEST(TerminalKeyWait, EmptyNameWritesDotRez) {
   e2e::scratch_folder folder;
   pty_session session(tool_in(folder));
   reach_key_wait(session, "");
-  EXPECT_NE(session.screen().find(as_shown("\r\nFisier de rezultate: .rez\r\n")), std::string::npos) << session.screen();
+  EXPECT_NE(session.screen().find(as_shown("\r\nFisier de rezultate: .rez\r\n")), std::string::npos)
+      << session.screen();
   session.type("k");
   const auto end = session.wait_for_exit();
   ASSERT_TRUE(end);

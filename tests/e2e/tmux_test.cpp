@@ -191,7 +191,10 @@ std::string status_of(std::size_t length) {
 
 // Erase to the end of the screen, as the status line does it: never from
 // the top left corner, which tmux would take for a clear screen.
-const std::string erase = "\x1b[K\x1b" "7\x1b[C\x1b[J\x1b" "8";
+const std::string erase =
+    "\x1b[K\x1b"
+    "7\x1b[C\x1b[J\x1b"
+    "8";
 
 const rendering_case rendering_cases[] = {
     {"a line longer than the row wraps", 40, status_of(45) + "\r\n", 0, "next\r\n"},

@@ -22,13 +22,13 @@
 #include <utility>
 #include <vector>
 
-#include "textio/streams.h"
+#include "streams/streams.h"
 #include "worked_example.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ulpscope::textio::severe;
+using ulpscope::streams::severe;
 
 struct finished {
   int status = -1;  // exit status, or -1 when a signal ended the program
@@ -68,8 +68,7 @@ class scratch_folder {
 
   // Runs `argv` (argv[0] a full path) in `folder`, in a new session, with
   // standard input read from `input`.
-  finished run(const std::vector<std::string>& argv, const fs::path& folder,
-               const fs::path& input = "/dev/null") {
+  finished run(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& input = "/dev/null") {
     const fs::path output_path = path_ / ("run" + std::to_string(++runs_) + ".out");
     const fs::path errors_path = path_ / ("run" + std::to_string(runs_) + ".err");
     std::vector<char*> arguments;
@@ -148,8 +147,7 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
 
   // Step 2: its control fields carry the project version.
   const finished fields = scratch.run(
-      {ULPSCOPE_DPKG_DEB, "-f", package.string(), "Package", "Version", "Section", "Maintainer", "Depends",
-       "Suggests"},
+      {ULPSCOPE_DPKG_DEB, "-f", package.string(), "Package", "Version", "Section", "Maintainer", "Depends", "Suggests"},
       scratch / "packages");
   ASSERT_EQ(fields.status, 0) << fields.errors;
   const auto control = control_fields(fields.output);
@@ -157,8 +155,7 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
   EXPECT_EQ(control.count("Version") ? control.at("Version") : "", ULPSCOPE_VERSION);
   EXPECT_EQ(control.count("Section") ? control.at("Section") : "", "math");
   EXPECT_FALSE(control.count("Maintainer") ? control.at("Maintainer").empty() : true);
-  EXPECT_NE((control.count("Depends") ? control.at("Depends") : "").find("libc6"), std::string::npos)
-      << fields.output;
+  EXPECT_NE((control.count("Depends") ? control.at("Depends") : "").find("libc6"), std::string::npos) << fields.output;
   EXPECT_EQ(control.count("Suggests") ? control.at("Suggests") : "", "gnuplot-nox | gnuplot") << fields.output;
 
   // Step 3: unpacked into the scratch root, the files are where a user looks.
@@ -173,8 +170,8 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
   const std::pair<const char*, const char*> pages[] = {{"ulpscope.1.gz", ULPSCOPE_MAN_PAGE},
                                                        {"ulpscope-plot.1.gz", ULPSCOPE_PLOT_MAN_PAGE}};
   for (const auto& [installed, configured] : pages) {
-    const finished man_page =
-        scratch.run({ULPSCOPE_GZIP, "-d", "-c", (root / "usr/share/man/man1" / installed).string()}, scratch / "packages");
+    const finished man_page = scratch.run(
+        {ULPSCOPE_GZIP, "-d", "-c", (root / "usr/share/man/man1" / installed).string()}, scratch / "packages");
     EXPECT_EQ(man_page.status, 0) << man_page.errors;
     EXPECT_EQ(man_page.output, read_file(configured)) << installed;
     EXPECT_NE(man_page.output.find(" 1 \"\" \"ulpscope " ULPSCOPE_VERSION "\""), std::string::npos) << installed;
@@ -184,7 +181,8 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
   const std::string copyright = read_file(doc / "copyright");
   EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
   EXPECT_NE(copyright.find("\nLicense: MIT\n MIT License\n .\n"), std::string::npos) << copyright;
-  const finished changelog = scratch.run({ULPSCOPE_GZIP, "-d", "-c", (doc / "changelog.gz").string()}, scratch / "packages");
+  const finished changelog =
+      scratch.run({ULPSCOPE_GZIP, "-d", "-c", (doc / "changelog.gz").string()}, scratch / "packages");
   EXPECT_EQ(changelog.status, 0) << changelog.errors;
   EXPECT_EQ(changelog.output.rfind("ulpscope (" ULPSCOPE_VERSION ") ", 0), 0u) << changelog.output;
 
@@ -229,8 +227,10 @@ std::string collapse_white_space(std::string_view text) {
   std::string collapsed;
   for (const char c : text) {
     const bool blank = c == ' ' || c == '\n' || c == '\t';
-    if (!blank) collapsed += c;
-    else if (!collapsed.empty() && collapsed.back() != ' ') collapsed += ' ';
+    if (!blank)
+      collapsed += c;
+    else if (!collapsed.empty() && collapsed.back() != ' ')
+      collapsed += ' ';
   }
   return collapsed;
 }
@@ -242,7 +242,8 @@ std::string without_trailing_blanks(std::string text) {
 
 // "x" indented by blanks only.
 bool is_indented(std::string_view line, std::string_view text) {
-  return line.ends_with(text) && line.substr(0, line.size() - text.size()).find_first_not_of(' ') == std::string_view::npos;
+  return line.ends_with(text) &&
+         line.substr(0, line.size() - text.size()).find_first_not_of(' ') == std::string_view::npos;
 }
 
 class ManPage : public ::testing::Test {
@@ -271,24 +272,18 @@ struct diagnostic_case {
 };
 
 constexpr std::array documented_diagnostics{
-    diagnostic_case{severe::permission_denied, 1, "path"},
-    diagnostic_case{severe::end_of_input, -4, "CONIN$"},
-    diagnostic_case{severe::file_not_found, 1, "path"},
-    diagnostic_case{severe::open_failure, 1, "path"},
-    diagnostic_case{severe::write_failure, 1, "path"},
-    diagnostic_case{severe::write_failure, -1, "CONOUT$"},
-    diagnostic_case{severe::no_device, 1, "path"},
-    diagnostic_case{severe::bad_file_name, 1, "path"},
-    diagnostic_case{severe::read_only_file, 1, "path"},
-    diagnostic_case{severe::read_only_file, 2, "path"},
-    diagnostic_case{severe::syntax_error, -4, "CONIN$"},
-    diagnostic_case{severe::conversion_error, -4, "CONIN$"},
+    diagnostic_case{severe::permission_denied, 1, "path"}, diagnostic_case{severe::end_of_input, -4, "CONIN$"},
+    diagnostic_case{severe::file_not_found, 1, "path"},    diagnostic_case{severe::open_failure, 1, "path"},
+    diagnostic_case{severe::write_failure, 1, "path"},     diagnostic_case{severe::write_failure, -1, "CONOUT$"},
+    diagnostic_case{severe::no_device, 1, "path"},         diagnostic_case{severe::bad_file_name, 1, "path"},
+    diagnostic_case{severe::read_only_file, 1, "path"},    diagnostic_case{severe::read_only_file, 2, "path"},
+    diagnostic_case{severe::syntax_error, -4, "CONIN$"},   diagnostic_case{severe::conversion_error, -4, "CONIN$"},
 };
 
 TEST_F(ManPage, ShowsEveryDiagnosticAsTheToolWritesIt) {
   const std::string page = collapse_white_space(rendered_man_page(scratch));
   for (const auto& [number, unit, file] : documented_diagnostics) {
-    std::string line = ulpscope::textio::severe_diagnostic(number, unit, file);
+    std::string line = ulpscope::streams::severe_diagnostic(number, unit, file);
     line.resize(line.size() - 2);  // the CR LF
     EXPECT_NE(page.find(line), std::string::npos) << line;
   }

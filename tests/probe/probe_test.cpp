@@ -1,18 +1,15 @@
 // The probe kernel against its tables: decomposition, ulp, probe outcomes by
 // kind of x under the run modes, digit counts and the int32 truncation.
 #include "probe/probe.h"
-#include "probe/run_arithmetic.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "probe/fp_env.h"
 #include "run_modes.h"
 
 namespace {
@@ -103,14 +100,11 @@ TEST_F(RunModes, ProbeOutcomesByKindOfX) {
       {"zero", 0.0, ordering::greater, ordering::greater, ordering::greater, 0x1p-53, 0x1p-54},
       {"negative zero", -0.0, ordering::greater, ordering::greater, ordering::greater, 0x1p-53, 0x1p-54},
       {"subnormal", min_subnormal, ordering::greater, ordering::greater, ordering::greater, 0x1p-53, 0x1p-54},
-      {"negative subnormal", -0x1p-1040, ordering::greater, ordering::greater, ordering::greater, 0x1p-53,
-       0x1p-54},
+      {"negative subnormal", -0x1p-1040, ordering::greater, ordering::greater, ordering::greater, 0x1p-53, 0x1p-54},
       {"u subnormal", 0x1p-1000, ordering::equal, ordering::equal, ordering::equal, 0x1p-1000, 0x1p-1000},
-      {"e = -969", 0x1.8p-970, ordering::greater, ordering::equal, ordering::equal, 0x1.8p-970 + 0x1p-1022,
-       0x1.8p-970},
+      {"e = -969", 0x1.8p-970, ordering::greater, ordering::equal, ordering::equal, 0x1.8p-970 + 0x1p-1022, 0x1.8p-970},
       {"one", 1.0, ordering::greater, ordering::equal, ordering::equal, 1.0 + 0x1p-52, 1.0},
-      {"odd significand", odd, ordering::greater, ordering::greater, ordering::equal, odd + 0x1p-52,
-       odd + 0x1p-52},
+      {"odd significand", odd, ordering::greater, ordering::greater, ordering::equal, odd + 0x1p-52, odd + 0x1p-52},
       {"minus one", -1.0, ordering::greater, ordering::greater, ordering::equal, -1.0 + 0x1p-52, -1.0 + 0x1p-53},
       {"minus three", -3.0, ordering::greater, ordering::equal, ordering::equal, -3.0 + 0x1p-51, -3.0},
       {"2^53 - 1", 0x1p53 - 1, ordering::greater, ordering::greater, ordering::equal, 0x1p53, 0x1p53},
@@ -153,61 +147,6 @@ TEST_F(RunModes, SubnormalsCompareEqualToZero) {
 TEST(DigitCount, MatchesTheDecimalTextForEveryExponent) {
   for (std::int32_t n = -1074; n <= 1024; ++n)
     ASSERT_EQ(probe::digit_count(n), static_cast<std::int32_t>(std::to_string(n).size())) << n;
-}
-
-TEST_F(RunModes, TruncationToInt32) {
-  struct truncation_case {
-    double q;
-    std::int32_t expected;
-  };
-  const truncation_case cases[] = {
-      {3.0000000000000004, 3},     {-2.9, -2},
-      {2147483647.0, 2147483647},  {2147483647.9, 2147483647},
-      {2147483648.0, INT32_MIN},   {-2147483648.0, INT32_MIN},
-      {-2147483649.0, INT32_MIN},  {inf, INT32_MIN},
-      {-inf, INT32_MIN},           {std::numeric_limits<double>::quiet_NaN(), INT32_MIN},
-      {min_subnormal, 0},          {0.99, 0},
-  };
-  for (const auto& c : cases) {
-    volatile double q = c.q;
-    EXPECT_EQ(probe::run::truncate_to_int32(q), c.expected) << c.q;
-  }
-}
-
-// The run modes round to nearest whatever rounding was set before them: each
-// sum below rounds differently under every other rounding.
-TEST(Modes, RunModesRoundToNearestWhateverTheRoundingWas) {
-  const std::uint32_t saved = probe::current_modes();
-  for (const int rounding : {FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD}) {
-    ASSERT_EQ(std::fesetround(rounding), 0);
-    probe::set_run_modes();
-    volatile double one = 1.0;
-    volatile double three_quarter_ulp = 0x1.8p-53;
-    volatile double quarter_ulp = 0x1p-54;
-    const double up = one + three_quarter_ulp;
-    const double down = one + quarter_ulp;
-    const double negative_up = -one - three_quarter_ulp;
-    probe::restore_modes(saved);
-    std::fesetround(FE_TONEAREST);
-    EXPECT_EQ(up, 1.0 + 0x1p-52) << rounding;
-    EXPECT_EQ(down, 1.0) << rounding;
-    EXPECT_EQ(negative_up, -1.0 - 0x1p-52) << rounding;
-  }
-}
-
-TEST(Modes, ConversionScopeClearsAndRestoresTheExactWord) {
-  const std::uint32_t before = probe::current_modes();
-  probe::set_run_modes();
-  const std::uint32_t run_word = probe::current_modes();
-  EXPECT_TRUE(probe::run_modes_active());
-  {
-    probe::conversion_modes scope;
-    EXPECT_FALSE(probe::run_modes_active());
-    volatile double tiny = min_subnormal;
-    EXPECT_NE(tiny * 1.0, 0.0);  // no denormals-are-zero inside the scope
-  }
-  EXPECT_EQ(probe::current_modes(), run_word);
-  probe::restore_modes(before);
 }
 
 }  // namespace

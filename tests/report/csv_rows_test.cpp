@@ -27,25 +27,40 @@ TEST_F(CsvRows, HeaderThenOneWritePerRowWithTheRangeColumns) {
   csv_rows csv(sink);
   csv.write_header();
   csv.begin_range(1, -1.0, 1.0, 0.1);
-  csv.write_row({-1.0, -0.5, 1, 0x1p-52,
+  csv.write_row({-1.0,
+                 -0.5,
+                 1,
+                 0x1p-52,
                  {{{-0x1.ffffffffffffep-1, ordering::greater, 0x1p-52},
                    {-0x1.fffffffffffffp-1, ordering::greater, 0x1p-53},
                    {-1.0, ordering::equal, 0.0}}}});
   csv.begin_range(2, 5e-324, inf, -0.0);
-  csv.write_row({nan, nan, 0, 0x1p-53,
-                 {{{nan, ordering::unordered, nan}, {nan, ordering::unordered, nan}, {nan, ordering::unordered, nan}}}});
-  csv.write_row({-0.0, -0.0, 0, 0x1p-53,
+  csv.write_row(
+      {nan,
+       nan,
+       0,
+       0x1p-53,
+       {{{nan, ordering::unordered, nan}, {nan, ordering::unordered, nan}, {nan, ordering::unordered, nan}}}});
+  csv.write_row({-0.0,
+                 -0.0,
+                 0,
+                 0x1p-53,
                  {{{0x1p-53, ordering::greater, 0x1p-53},
                    {0x1p-54, ordering::greater, 0x1p-54},
                    {0x1p-55, ordering::less, -inf}}}});
-  csv.write_row({-1e-310, -1e-310, 0, 0x1p-53,
+  csv.write_row({-1e-310,
+                 -1e-310,
+                 0,
+                 0x1p-53,
                  {{{0x1p-53, ordering::greater, 0x1p-53},
                    {0x1p-54, ordering::greater, 0x1p-54},
                    {0x1p-55, ordering::greater, 0x1p-55}}}});
-  csv.write_row({0x1p-1000, 0.5, -999, 0x1p-1052,
-                 {{{0x1p-1000, ordering::equal, 0.0},
-                   {0x1p-1000, ordering::equal, 0.0},
-                   {0x1p-1000, ordering::equal, 0.0}}}});
+  csv.write_row(
+      {0x1p-1000,
+       0.5,
+       -999,
+       0x1p-1052,
+       {{{0x1p-1000, ordering::equal, 0.0}, {0x1p-1000, ordering::equal, 0.0}, {0x1p-1000, ordering::equal, 0.0}}}});
   const std::vector<std::string> expected{
       "range,xStart,xEnd,xStep,x,fraction,exponent,ulp,x1,x1_vs_x,x1_minus_x,x2,x2_vs_x,x2_minus_x,x3,x3_vs_x,"
       "x3_minus_x\n",

@@ -20,7 +20,7 @@ using test_support::recording_sink;
 
 struct record_case {
   const char* name;
-  std::function<void(ulpscope::textio::record_sink&)> write;
+  std::function<void(ulpscope::records::record_sink&)> write;
   std::string bytes;
 };
 
@@ -40,8 +40,7 @@ TEST(Records, ExactBytes) {
        "\r\nx:  NaN" + std::string(18 + 1 + 20, ' ') + "NaN0" + std::string(11, ' ') + " 1.110223024625157D-16\r\n"},
       {"x3 probe, held", [](record_sink& s) { write_probe_record(s, probe_name::x3, 0x1p-55, 0.5); },
        "x3:  2.775557561562891D-17 0.5000000000000000    "},
-      {"x record, exponent -1021",
-       [](record_sink& s) { write_x_record(s, 0x1p-1022, 0.5, -1021, 0x1p-1074, 5); },
+      {"x record, exponent -1021", [](record_sink& s) { write_x_record(s, 0x1p-1022, 0.5, -1021, 0x1p-1074, 5); },
        "\r\nx:  2.225073858507201-308  0.5000000000000000    -1021        4.940656458412465-324\r\n"},
   };
   for (const auto& c : cases) {
@@ -63,12 +62,10 @@ struct x_case {
 // The x record is two records: the empty one of its leading break, then the line.
 TEST(Records, XRecord) {
   const x_case cases[] = {
-      {1.0, 0.5, 1, 1, 0x1p-52,
-       "x:  1.000000000000000D+00  0.5000000000000000    1            2.220446049250313D-16"},
+      {1.0, 0.5, 1, 1, 0x1p-52, "x:  1.000000000000000D+00  0.5000000000000000    1            2.220446049250313D-16"},
       {3.0e8, 3.0e8 * 0x1p-29, 29, 2, 0x1p-24,
        "x:  3.000000000000000D+08  0.5587935447692871    29           5.960464477539062D-08"},
-      {0.0, 0.0, 0, 1, 0x1p-53,
-       "x:  0.000000000000000D+00   0.000000000000000    0            1.110223024625157D-16"},
+      {0.0, 0.0, 0, 1, 0x1p-53, "x:  0.000000000000000D+00   0.000000000000000    0            1.110223024625157D-16"},
       {-1.0, -0.5, 1, 1, 0x1p-52,
        "x: -1.000000000000000D+00 -0.5000000000000000    1            2.220446049250313D-16"},
   };

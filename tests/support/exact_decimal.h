@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "probe/double_bits.h"
+#include "binary64/double_bits.h"
 
 namespace test_support {
 
@@ -76,7 +76,7 @@ inline exact_decimal exact_product(std::uint64_t significand, int q) {
 
 // Requires: value finite and nonzero (the sign is ignored).
 inline exact_decimal exact_value(double value) {
-  const ulpscope::probe::double_bits fields(value);
+  const ulpscope::binary64::double_bits fields(value);
   return exact_product(fields.significand(), fields.scale());
 }
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "binary64/double_bits.h"
 #include "exact_decimal.h"
-#include "probe/double_bits.h"
 
 namespace test_support {
 
@@ -46,7 +46,7 @@ inline std::string two_or_three_digits(int magnitude, bool three) {
 // |X| = 100 on a sign and three digits without the letter; or, with
 // `three_always`, the letter, a sign and three digits.
 inline std::string exponent_text(const exact_decimal& exact, bool negative, int after_point, char letter,
-                          bool three_always) {
+                                 bool three_always) {
   const expected_digits rounded = reference_significant(exact, after_point + 1);
   std::string text = negative ? "-" : "";
   text += digit_at(rounded, 0);
@@ -62,8 +62,7 @@ inline std::string exponent_text(const exact_decimal& exact, bool negative, int 
 // [-]iii.fff rounded to `places` digits after the point; empty when the
 // integer part has digits beyond the 80 a conversion gives.
 inline std::string positional_text(const exact_decimal& exact, bool negative, int places, bool leading_zero) {
-  const expected_digits rounded =
-      reference_after_point(exact, places, max_digits);
+  const expected_digits rounded = reference_after_point(exact, places, max_digits);
   const int e = rounded.zero ? 0 : rounded.exponent;
   if (e + places > max_digits) return "";
   std::string text = negative ? "-" : "";
@@ -89,17 +88,17 @@ inline int positional_integer_digits(const exact_decimal& exact, int d, int plac
 enum class kind { nan, infinity, zero, finite };
 
 inline kind kind_of(double value) {
-  switch (ulpscope::probe::double_bits(value).kind()) {
-    case ulpscope::probe::double_class::not_a_number: return kind::nan;
-    case ulpscope::probe::double_class::infinity: return kind::infinity;
-    case ulpscope::probe::double_class::zero: return kind::zero;
+  switch (ulpscope::binary64::double_bits(value).kind()) {
+    case ulpscope::binary64::double_class::not_a_number: return kind::nan;
+    case ulpscope::binary64::double_class::infinity: return kind::infinity;
+    case ulpscope::binary64::double_class::zero: return kind::zero;
     default: return kind::finite;
   }
 }
 
 inline std::string expected_scientific(double value, int width, int digits, char letter) {
   const int after_point = std::clamp(digits, 0, max_digits - 1);
-  const bool negative = ulpscope::probe::double_bits(value).negative();
+  const bool negative = ulpscope::binary64::double_bits(value).negative();
   switch (kind_of(value)) {
     case kind::nan: return left_aligned(" NaN", width);
     case kind::infinity: return left_aligned(negative ? " -Infinity" : " Infinity", width);
@@ -120,7 +119,7 @@ inline std::string placed_positional(const std::string& text, int width) {
 
 inline std::string expected_general(double value, int width, int digits) {
   const int d = std::clamp(digits, 1, max_digits / 2 - 1);
-  const bool negative = ulpscope::probe::double_bits(value).negative();
+  const bool negative = ulpscope::binary64::double_bits(value).negative();
   switch (kind_of(value)) {
     case kind::nan: return right_aligned("NaN", width);
     case kind::infinity: return right_aligned(negative ? "-Infinity" : "Infinity", width);
@@ -139,7 +138,7 @@ inline std::string expected_general(double value, int width, int digits) {
 }
 
 inline std::string expected_list(double value) {
-  const bool negative = ulpscope::probe::double_bits(value).negative();
+  const bool negative = ulpscope::binary64::double_bits(value).negative();
   std::string field(24, ' ');
   const auto place = [&field](const std::string& text, std::size_t column) {
     field.replace(column, text.size(), text);

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/record.h"
+#include "records/record.h"
 
 namespace test_support {
 
-class recording_sink final : public ulpscope::textio::record_sink {
+class recording_sink final : public ulpscope::records::record_sink {
  public:
   void write_record(std::string_view bytes) override { records.emplace_back(bytes); }
 

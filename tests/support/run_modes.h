@@ -6,17 +6,17 @@
 
 #include <cstdint>
 
-#include "probe/fp_env.h"
+#include "binary64/fp_env.h"
 
 namespace test_support {
 
 class RunModes : public testing::Test {
  protected:
   void SetUp() override {
-    saved_ = ulpscope::probe::current_modes();
-    ulpscope::probe::set_run_modes();
+    saved_ = ulpscope::binary64::current_modes();
+    ulpscope::binary64::set_run_modes();
   }
-  void TearDown() override { ulpscope::probe::restore_modes(saved_); }
+  void TearDown() override { ulpscope::binary64::restore_modes(saved_); }
 
  private:
   std::uint32_t saved_ = 0;

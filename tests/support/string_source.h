@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textio/console_input.h"
+#include "answers/line_reader.h"
 
 namespace test_support {
 
-class string_source final : public ulpscope::textio::byte_source {
+class string_source final : public ulpscope::answers::byte_source {
  public:
   string_source(std::string_view text, std::size_t chunk) : text_(text), chunk_(chunk) {}
   std::size_t read(char* buffer, std::size_t size) override {

@@ -19,8 +19,7 @@ inline std::string with_crlf(const std::vector<std::string>& lines) {
 
 inline const std::vector<std::string>& worked_example_lines() {
   static const std::string separator(71, '-');
-  static const std::string column_header =
-      "      x                    fractie(x)            exponent(x)  ULP(x)";
+  static const std::string column_header = "      x                    fractie(x)            exponent(x)  ULP(x)";
   static const std::vector<std::string> lines{
       " Model: x =s*2^exponent*fractie",
       " exponent =exponent(x); fractie =fraction(x);",

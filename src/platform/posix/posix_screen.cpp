@@ -46,7 +46,10 @@ volatile sig_atomic_t console_line_held = 0;
 // right, restored): an erase to the end of the screen from the top left
 // corner is a clear screen, which some terminals (tmux) move into their
 // history instead of erasing.
-constexpr std::string_view erase_below = "\x1b[K\x1b" "7\x1b[C\x1b[J\x1b" "8";
+constexpr std::string_view erase_below =
+    "\x1b[K\x1b"
+    "7\x1b[C\x1b[J\x1b"
+    "8";
 constexpr std::size_t assumed_width = 80;
 
 void write_error_bytes(std::string_view bytes) {

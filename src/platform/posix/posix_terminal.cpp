@@ -178,9 +178,9 @@ struct signal_handling {
 };
 
 constexpr std::array signal_handlings{
-    signal_handling{SIGINT, on_console_event},  signal_handling{SIGQUIT, on_console_event},
-    signal_handling{SIGHUP, on_console_event},  signal_handling{SIGTERM, on_terminate},
-    signal_handling{SIGTSTP, on_stop},          signal_handling{SIGCONT, on_continue},
+    signal_handling{SIGINT, on_console_event}, signal_handling{SIGQUIT, on_console_event},
+    signal_handling{SIGHUP, on_console_event}, signal_handling{SIGTERM, on_terminate},
+    signal_handling{SIGTSTP, on_stop},         signal_handling{SIGCONT, on_continue},
 };
 
 // A signal that the process was started with ignored (nohup, a background job

@@ -22,9 +22,8 @@ namespace {
 // editing keys (the keypad gives the same codes with Num Lock off, and
 // characters with it on).
 constexpr std::array<WORD, 22> keys_without_character{
-    VK_F1,   VK_F2,   VK_F3,   VK_F4,    VK_F5,    VK_F6,   VK_F7,    VK_F8,
-    VK_F9,   VK_F10,  VK_F11,  VK_F12,   VK_LEFT,  VK_UP,   VK_RIGHT, VK_DOWN,
-    VK_HOME, VK_END,  VK_PRIOR, VK_NEXT, VK_INSERT, VK_DELETE,
+    VK_F1,  VK_F2,   VK_F3, VK_F4,    VK_F5,   VK_F6,   VK_F7,  VK_F8,    VK_F9,   VK_F10,    VK_F11,
+    VK_F12, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_INSERT, VK_DELETE,
 };
 
 // How long the wait pauses when the input buffer holds only events that do

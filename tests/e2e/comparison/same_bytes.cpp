@@ -132,8 +132,8 @@ std::string first_difference(const std::string& own_bytes, const std::string& fo
   while (at < own_bytes.size() && at < foreign_bytes.size() && own_bytes[at] == foreign_bytes[at]) ++at;
   const std::size_t from = at < 40 ? 0 : at - 40;
   return "sizes " + std::to_string(own_bytes.size()) + " and " + std::to_string(foreign_bytes.size()) +
-         ", first difference at byte " + std::to_string(at) + ":\n  this build: " +
-         testing::PrintToString(own_bytes.substr(from, 80)) + "\n  " + foreign_name + ": " +
+         ", first difference at byte " + std::to_string(at) +
+         ":\n  this build: " + testing::PrintToString(own_bytes.substr(from, 80)) + "\n  " + foreign_name + ": " +
          testing::PrintToString(foreign_bytes.substr(from, 80));
 }
 

@@ -60,9 +60,10 @@ TEST_P(SameBytes, AsTheX8664Build) {
   EXPECT_EQ(own_run.status, GetParam().own_status) << own_run.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, SameBytes, testing::ValuesIn(e2e::comparison_cases()),
-    [](const testing::TestParamInfo<e2e::comparison_case>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, SameBytes, testing::ValuesIn(e2e::comparison_cases()),
+                         [](const testing::TestParamInfo<e2e::comparison_case>& param_info) {
+                           return param_info.param.name;
+                         });
 
 // Failures that the answers alone cannot cause, and the replacement of a file.
 struct prepared_case {
@@ -78,8 +79,7 @@ std::vector<prepared_case> prepared_cases() {
   return {
       {"FolderOfThatNameIs9", "d\n1 1 1\nn\n", [](const fs::path& folder) { fs::create_directory(folder / "d.rez"); },
        0, 9},
-      {"ReadOnlyFileIs47",
-       "ro\n1 1 1\nn\n",
+      {"ReadOnlyFileIs47", "ro\n1 1 1\nn\n",
        [](const fs::path& folder) {
          e2e::write_file(folder / "ro.rez", "keep me\n");
          fs::permissions(folder / "ro.rez", fs::perms::owner_read);

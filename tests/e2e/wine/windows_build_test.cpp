@@ -69,9 +69,10 @@ TEST_P(SameBytes, AsTheLinuxBuild) {
   EXPECT_EQ(linux_run.status, GetParam().own_status) << linux_run.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, SameBytes, testing::ValuesIn(e2e::comparison_cases()),
-    [](const testing::TestParamInfo<e2e::comparison_case>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, SameBytes, testing::ValuesIn(e2e::comparison_cases()),
+                         [](const testing::TestParamInfo<e2e::comparison_case>& param_info) {
+                           return param_info.param.name;
+                         });
 
 std::string diagnostic(int number, const std::string& text) {
   return "ulpscope: severe (" + std::to_string(number) + "): " + text + "\r\n";
@@ -191,8 +192,8 @@ TEST_F(WindowsBuild, AnswersTheCommandLineAsThisBuildDoes) {
   for (const char* argument : {"--help", "-V", "--verbose"}) {
     SCOPED_TRACE(argument);
     e2e::scratch_folder linux_folder, windows_folder;
-    const auto linux_run = e2e::run_tool({.input = "t\n1 1 1\nn\n", .folder = linux_folder.path(),
-                                          .command = {ULPSCOPE_BINARY, argument}});
+    const auto linux_run = e2e::run_tool(
+        {.input = "t\n1 1 1\nn\n", .folder = linux_folder.path(), .command = {ULPSCOPE_BINARY, argument}});
     e2e::run_options options{.input = "t\n1 1 1\nn\n", .folder = windows_folder.path()};
     options.command = {ULPSCOPE_WINE, ULPSCOPE_WINDOWS_BINARY, argument};
     options.environment = {"WINEPREFIX=" ULPSCOPE_WINE_PREFIX, "WINEDEBUG=-all"};
