@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
+// Native x86 only: an emulator's flush-to-zero decides tininess before
+// rounding, so it is not the processor these tests compare with.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(ULPSCOPE_UNDER_EMULATOR)
 #include <xmmintrin.h>
 #define ULPSCOPE_TEST_AGAINST_X86 1
 #endif
