@@ -20,6 +20,7 @@
 #include "report/records.h"
 
 namespace ulpscope::dialogue {
+namespace run = binary64::run;
 
 using records::record_sink;
 using report::probe_name;
@@ -30,12 +31,10 @@ void write_comparison(record_sink& file, probe_name name, double probe_value, do
   switch (probe::compare(probe_value, x)) {
     case probe::ordering::equal: report::write_equal_record(file, name); return;
     case probe::ordering::greater:
-      report::write_greater_record(file, name, binary64::run::subtract(probe_value, x), &memo);
+      report::write_greater_record(file, name, run::subtract(probe_value, x), &memo);
       return;
     case probe::ordering::less:
-    case probe::ordering::unordered:
-      report::write_less_record(file, name, binary64::run::subtract(probe_value, x));
-      return;
+    case probe::ordering::unordered: report::write_less_record(file, name, run::subtract(probe_value, x)); return;
   }
 }
 
@@ -44,7 +43,7 @@ void write_comparison(record_sink& file, probe_name name, double probe_value, do
 // the only double operations the CSV file adds to a run.
 void write_csv_row(report::csv_rows& csv, double x, double u, std::int32_t e, const probe::probes& p) {
   const auto probe_of = [x](double value) {
-    return report::csv_probe{value, probe::compare(value, x), binary64::run::subtract(value, x)};
+    return report::csv_probe{value, probe::compare(value, x), run::subtract(value, x)};
   };
   csv.write_row({x, probe::fraction(x), e, u, {probe_of(p.x1), probe_of(p.x2), probe_of(p.x3)}});
 }
@@ -55,7 +54,7 @@ double write_x_records(record_sink& file, double x, double previous_ulp, records
                        report::csv_rows* csv) {
   const double u = probe::ULP(x);
   const probe::probes p = probe::make_probes(x, u);
-  if (!binary64::run::equal(u, previous_ulp)) report::write_header_block(file);
+  if (!run::equal(u, previous_ulp)) report::write_header_block(file);
 
   const std::int32_t e = probe::exponent(x);
   const std::int32_t width_now = probe::digit_count(e);
@@ -67,12 +66,12 @@ double write_x_records(record_sink& file, double x, double previous_ulp, records
   report::write_probe_record(file, probe_name::x2, p.x2, probe::fraction(p.x2), &memo);
   write_comparison(file, probe_name::x2, p.x2, x, memo);
 
-  if (binary64::run::greater(p.x2, x)) {
+  if (run::greater(p.x2, x)) {
     report::write_x3_lead_record(file);
     report::write_probe_record(file, probe_name::x3, p.x3, probe::fraction(p.x3), &memo);
-    if (binary64::run::greater(p.x3, x))
-      report::write_greater_record(file, probe_name::x3, binary64::run::subtract(p.x3, x), &memo);
-    else if (binary64::run::equal(p.x3, x))
+    if (run::greater(p.x3, x))
+      report::write_greater_record(file, probe_name::x3, run::subtract(p.x3, x), &memo);
+    else if (run::equal(p.x3, x))
       report::write_equal_record(file, probe_name::x3);
   }
   if (csv != nullptr) write_csv_row(*csv, x, u, e, p);
@@ -82,7 +81,6 @@ double write_x_records(record_sink& file, double x, double previous_ulp, records
 void sweep_range(record_sink& file, double x_start, double x_end, double x_step, sweep_watcher* watcher,
                  report::csv_rows* csv) {
   // Step 1: the count, (xEnd + xStep - xStart) / xStep in that order, truncated.
-  namespace run = binary64::run;
   const std::int32_t count =
       run::truncate_to_int32(run::divide(run::subtract(run::add(x_end, x_step), x_start), x_step));
   // Step 2: x by repeated addition of the step.
