@@ -155,14 +155,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnuplot-nox | gnuplot")
 
 # The dependencies come from the binary itself where dpkg-shlibdeps (dpkg-dev)
-# is there; otherwise the list it gives for a GCC 12 build on Debian 12. A
+# and file (which cpack runs to find the binaries) are there; otherwise the
+# list dpkg-shlibdeps gives for a GCC 12 build on Debian 12. A
 # static tool has none: ulpscope-plot needs only /bin/sh, which every Debian
 # system has, and gnuplot, which is suggested.
 find_program(ULPSCOPE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(ULPSCOPE_FILE file)
 if(ULPSCOPE_STATIC_BINARY)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
-elseif(ULPSCOPE_DPKG_SHLIBDEPS)
+elseif(ULPSCOPE_DPKG_SHLIBDEPS AND ULPSCOPE_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
