@@ -69,13 +69,10 @@ endif()
 if(WIN32)
   set(ULPSCOPE_INSTALLED_README ${PROJECT_SOURCE_DIR}/doc/README.windows.md)
   install(FILES ${ULPSCOPE_INSTALLED_README} DESTINATION . RENAME README.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 else()
   set(ULPSCOPE_INSTALLED_README ${PROJECT_SOURCE_DIR}/doc/README.installed.md)
   install(FILES ${ULPSCOPE_INSTALLED_README} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
-endif()
-if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-else()
   # Compressed as Debian ships them: gzip -9, without name or time stamp, so
   # that the same sources give the same bytes.
   # The picture script is a POSIX shell script over gnuplot: not for Windows.
@@ -156,9 +153,9 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnuplot-nox | gnuplot")
 
 # The dependencies come from the binary itself where dpkg-shlibdeps (dpkg-dev)
 # and file (which cpack runs to find the binaries) are there; otherwise the
-# list dpkg-shlibdeps gives for a GCC 12 build on Debian 12. A
-# static tool has none: ulpscope-plot needs only /bin/sh, which every Debian
-# system has, and gnuplot, which is suggested.
+# list dpkg-shlibdeps gives for a GCC 12 build on Debian 12. A static tool
+# has none: ulpscope-plot needs only /bin/sh, which every Debian system has,
+# and gnuplot, which is suggested.
 find_program(ULPSCOPE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(ULPSCOPE_FILE file)
 if(ULPSCOPE_STATIC_BINARY)
