@@ -8,6 +8,15 @@
 
 include(GNUInstallDirs)
 
+# A static tool (ULPSCOPE_STATIC, or a toolchain that links with -static, as
+# the cross builds do) needs no shared library: no dependencies, and lintian's
+# tag for it is expected.
+if(ULPSCOPE_STATIC OR CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static(-pie)?( |$)")
+  set(ULPSCOPE_STATIC_BINARY ON)
+else()
+  set(ULPSCOPE_STATIC_BINARY OFF)
+endif()
+
 # The configured pages; tests/package lints and compares against these files.
 set(ULPSCOPE_MAN_PAGE ${PROJECT_BINARY_DIR}/doc/ulpscope.1)
 configure_file(${PROJECT_SOURCE_DIR}/doc/ulpscope.1.in ${ULPSCOPE_MAN_PAGE} @ONLY)
@@ -38,7 +47,13 @@ file(WRITE ${ULPSCOPE_COPYRIGHT}
   "License: MIT\n"
   " ${licence_text}\n")
 
-install(TARGETS ulpscope RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# On Windows the archive is unpacked and used where it lands: the program, its
+# README and the licence side by side, as a Windows user looks for them.
+if(WIN32)
+  install(TARGETS ulpscope RUNTIME DESTINATION .)
+else()
+  install(TARGETS ulpscope RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # A stripped install (cpack, cmake --install --strip) also drops the compiler
 # notes that strip keeps, as Debian strips its own programs.
 if(NOT WIN32 AND CMAKE_STRIP)
@@ -51,12 +66,13 @@ if(NOT WIN32 AND CMAKE_STRIP)
 endif()
 # The README of an installed tool speaks to its user, not to a builder of the
 # source tree; which README a package carries is decided here and only here.
-set(ULPSCOPE_INSTALLED_README ${PROJECT_SOURCE_DIR}/doc/README.installed.md)
-install(FILES ${ULPSCOPE_INSTALLED_README} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
 if(WIN32)
-  install(FILES ${ULPSCOPE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(ULPSCOPE_INSTALLED_README ${PROJECT_SOURCE_DIR}/doc/README.windows.md)
+  install(FILES ${ULPSCOPE_INSTALLED_README} DESTINATION . RENAME README.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 else()
+  set(ULPSCOPE_INSTALLED_README ${PROJECT_SOURCE_DIR}/doc/README.installed.md)
+  install(FILES ${ULPSCOPE_INSTALLED_README} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
   # Compressed as Debian ships them: gzip -9, without name or time stamp, so
   # that the same sources give the same bytes.
   # The picture script is a POSIX shell script over gnuplot: not for Windows.
@@ -72,9 +88,14 @@ else()
   install(FILES ${ULPSCOPE_MAN_PAGE}.gz ${ULPSCOPE_PLOT_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz ${ULPSCOPE_COPYRIGHT}
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # lintian's one false positive for this binary, with the reason in the file.
-  install(FILES ${PROJECT_SOURCE_DIR}/doc/lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ulpscope)
+  # lintian's one tag for this binary that is not a fault, with the reason in
+  # the file: one file for a dynamic binary, another for a static one.
+  if(ULPSCOPE_STATIC_BINARY)
+    set(overrides ${PROJECT_SOURCE_DIR}/doc/lintian-overrides.static)
+  else()
+    set(overrides ${PROJECT_SOURCE_DIR}/doc/lintian-overrides)
+  endif()
+  install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ulpscope)
 endif()
 
 set(ULPSCOPE_PACKAGE_MAINTAINER "ulpscope maintainers <maintainers@ulpscope.invalid>"
@@ -106,6 +127,24 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# cpack asks dpkg for the architecture, which is the build machine's: a cross
+# build names the processor it was built for, in Debian's words.
+if(CMAKE_CROSSCOMPILING AND NOT WIN32)
+  set(debian_architectures "aarch64=arm64" "i686=i386" "i386=i386" "riscv64=riscv64" "x86_64=amd64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "")
+  foreach(pair IN LISTS debian_architectures)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 processor)
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL processor)
+      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    unset(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(WARNING "No Debian architecture known for the processor ${CMAKE_SYSTEM_PROCESSOR}: "
+                    "a .deb of this build would be named for the build machine's")
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ULPSCOPE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -113,9 +152,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnuplot-nox | gnuplot")
 
 # The dependencies come from the binary itself where dpkg-shlibdeps (dpkg-dev)
-# is there; otherwise the list it gives for a GCC 12 build on Debian 12.
+# and file (which cpack runs to find the binaries) are there; otherwise the
+# list dpkg-shlibdeps gives for a GCC 12 build on Debian 12. A static tool
+# has none: ulpscope-plot needs only /bin/sh, which every Debian system has,
+# and gnuplot, which is suggested.
 find_program(ULPSCOPE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(ULPSCOPE_DPKG_SHLIBDEPS)
+find_program(ULPSCOPE_FILE file)
+if(ULPSCOPE_STATIC_BINARY)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+elseif(ULPSCOPE_DPKG_SHLIBDEPS AND ULPSCOPE_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
