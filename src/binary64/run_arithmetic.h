@@ -52,13 +52,13 @@ inline bool greater(double a, double b) noexcept { return a > b; }
 inline bool less(double a, double b) noexcept { return a < b; }
 
 // Truncation toward zero; NaN, infinities and values outside the int32 range
-// give -2147483648 (x86's answer, made without undefined behaviour elsewhere).
+// give -2147483648: x86's own answer, which elsewhere the software conversion
+// gives without undefined behaviour (once a range, so its cost is nothing).
 inline std::int32_t truncate_to_int32(double q) noexcept {
 #if defined(__x86_64__) || defined(__i386__)
   return _mm_cvttsd_si32(_mm_set_sd(q));
 #else
-  if (!(q > -2147483649.0 && q < 2147483648.0)) return INT32_MIN;
-  return static_cast<std::int32_t>(q);
+  return software::truncate_to_int32(q);
 #endif
 }
 

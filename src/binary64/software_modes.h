@@ -40,14 +40,13 @@ namespace detail {
 constexpr double two_to_64 = 0x1p64;
 constexpr double smallest_normal = 0x1p-1022;
 
-// `result` is the IEEE result of an operation whose result scaled by 2^64 is
-// `scaled`: when the IEEE result came out as +-2^-1022 only by rounding
-// subnormal bits up, the scaled result, rounded to 53 bits, is below 2^-958.
-constexpr double with_tininess_after_rounding(double result, double scaled) noexcept {
-  const double magnitude = double_bits(result).magnitude();
-  if (magnitude == smallest_normal && double_bits(scaled).magnitude() < smallest_normal * two_to_64)
+// `result` came out as +-2^-1022, and `scaled` is the same operation with an
+// operand scaled by 2^64, where nothing underflows: below 2^-958 it shows that
+// the exact value, rounded to 53 bits, was below 2^-1022, which x86 flushes.
+constexpr double flushed_if_tiny(double result, double scaled) noexcept {
+  if (double_bits(scaled).magnitude() < smallest_normal * two_to_64)
     return double_bits::from_fields(double_bits(result).negative(), 0, 0);
-  return flushed(result);
+  return result;
 }
 
 }  // namespace detail
@@ -61,7 +60,7 @@ constexpr double multiply(double a, double b) noexcept {
   // and scales by 2^64 exactly.
   const bool a_smaller = double_bits(a).magnitude() < double_bits(b).magnitude();
   const double scaled = a_smaller ? (a * detail::two_to_64) * b : a * (b * detail::two_to_64);
-  return detail::with_tininess_after_rounding(product, scaled);
+  return detail::flushed_if_tiny(product, scaled);
 }
 
 constexpr double divide(double a, double b) noexcept {
@@ -70,7 +69,7 @@ constexpr double divide(double a, double b) noexcept {
   const double quotient = a / b;
   if (double_bits(quotient).magnitude() != detail::smallest_normal) return flushed(quotient);
   // |a / b| is about 2^-1022 and |b| < 2^1024, so |a| < 4 scales exactly.
-  return detail::with_tininess_after_rounding(quotient, (a * detail::two_to_64) / b);
+  return detail::flushed_if_tiny(quotient, (a * detail::two_to_64) / b);
 }
 
 constexpr bool equal(double a, double b) noexcept { return flushed(a) == flushed(b); }
