@@ -196,8 +196,13 @@ TEST(SoftwareModes, ComparisonsMatchTheProcessor) {
   for (const double a : values) {
     for (const double b : values) {
       volatile double va = a, vb = b;
+      // Kept in volatile stores, so the compiler cannot move a comparison
+      // out of the stretch where the modes are on.
+      volatile bool equal = false, greater = false, less = false;
       _mm_setcsr(saved | 0x8040u);
-      const bool equal = va == vb, greater = va > vb, less = va < vb;
+      equal = va == vb;
+      greater = va > vb;
+      less = va < vb;
       _mm_setcsr(saved);
       EXPECT_EQ(software::equal(a, b), equal) << std::hexfloat << a << " == " << b;
       EXPECT_EQ(software::greater(a, b), greater) << std::hexfloat << a << " > " << b;
