@@ -149,7 +149,7 @@ void write_list_text(record_sink& file, std::string_view text) {
   records::write_list_record(file, items);
 }
 
-void write_empty_record(record_sink& file) { records::write_list_record(file, {}); }
+void write_empty_record(record_sink& file) { records::write_empty_list_record(file); }
 
 }  // namespace
 
