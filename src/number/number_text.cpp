@@ -14,10 +14,17 @@
 namespace ulpscope::number::detail {
 namespace {
 
+bool exponent_has_letter(int magnitude, exponent_style style) {
+  return style == exponent_style::letter_then_three_digits || magnitude <= 99;
+}
+bool exponent_has_three_digits(int magnitude, exponent_style style) {
+  return style == exponent_style::letter_then_three_digits || magnitude >= 100;
+}
+
 char* write_exponent(int exponent, char letter, exponent_style style, char* out) {
   const int magnitude = exponent < 0 ? -exponent : exponent;
-  const bool three_digits = style == exponent_style::letter_then_three_digits || magnitude >= 100;
-  if (style == exponent_style::letter_then_three_digits || magnitude <= 99) *out++ = letter;
+  const bool three_digits = exponent_has_three_digits(magnitude, style);
+  if (exponent_has_letter(magnitude, style)) *out++ = letter;
   *out++ = exponent < 0 ? '-' : '+';
   if (three_digits) *out++ = static_cast<char>('0' + magnitude / 100);
   *out++ = static_cast<char>('0' + magnitude / 10 % 10);
@@ -83,6 +90,15 @@ std::size_t write_exponent_text(const rounded_decimal& rounded, char letter, exp
   at = copy_digits(rounded, 1, rounded.count - 1, at);
   at = write_exponent(rounded.exponent - 1, letter, style, at);
   return static_cast<std::size_t>(at - out);
+}
+
+std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style style) {
+  const int exponent = rounded.exponent - 1;
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  const int size = (rounded.negative ? 1 : 0) + 2 + std::max(rounded.count - 1, 0) +
+                   (exponent_has_letter(magnitude, style) ? 1 : 0) + 1 +
+                   (exponent_has_three_digits(magnitude, style) ? 3 : 2);
+  return static_cast<std::size_t>(size);
 }
 
 std::size_t write_positional_text(const rounded_decimal& rounded, int places, char* out) {

@@ -31,9 +31,12 @@ enum class exponent_style : std::uint8_t {
 };
 
 // Requires: `rounded` nonzero, from decimal_digits(value, significant, d + 1);
-// `out` has number_text_size characters. Writes [-]d.ddd<exponent> and
-// returns its length.
+// `out` has room for exponent_text_size characters (number_text_size always
+// is). Writes [-]d.ddd<exponent> and returns its length.
 std::size_t write_exponent_text(const rounded_decimal& rounded, char letter, exponent_style style, char* out);
+// The length write_exponent_text gives for `rounded`, without writing it: a
+// field can place the text straight where it stands.
+std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style style);
 
 // Requires: `rounded` from decimal_digits(value, after_point, places) with
 // places < max_decimal_digits; `out` has number_text_size characters. Writes

@@ -1,5 +1,5 @@
-// The texts of number fields rendered lately (a direct-mapped table of 32), kept by whoever renders records
-// (the sweep) and handed to write_formatted_record; sinks never see it.
+// The texts of number fields rendered lately (a direct-mapped table of 128, 5 KB), kept by whoever renders
+// records (the sweep) and handed to the record writers; sinks never see it.
 //
 //   memo.find(0.1, scientific(22, 15), 22)  -> nullptr, until
 //   memo.remember(0.1, scientific(22, 15), 22, " 1.000000000000000D-01")
@@ -47,7 +47,9 @@ class field_memo {
   }
 
  private:
-  static constexpr int slot_bits = 5;
+  // 128 slots: with 32, values of one x met in a slot often enough to cost
+  // a tenth of the renders; 1,024 saves only a few more.
+  static constexpr int slot_bits = 7;
 
   // The key of a field: kind, width, digits and letter; never 0, as the kind
   // of a number field is not 0.

@@ -105,12 +105,18 @@ std::size_t render_scientific_field(double value, int width, int digits, char le
     }
     default: break;
   }
-  // Step 3: d + 1 significant digits, one before the point.
-  std::array<char, number_text_size> text;
-  const std::size_t length = number::detail::write_exponent_text(
-      number::decimal_digits(value, number::digit_mode::significant, after_point + 1), letter,
-      exponent_style::letter_then_two_digits, text.data());
-  return right_align({text.data(), length}, width, out);
+  // Step 3: d + 1 significant digits, one before the point, written straight
+  // into the field after its blanks.
+  const number::rounded_decimal rounded =
+      number::decimal_digits(value, number::digit_mode::significant, after_point + 1);
+  const std::size_t length = number::detail::exponent_text_size(rounded, exponent_style::letter_then_two_digits);
+  if (width <= 0) return 0;
+  const auto columns = static_cast<std::size_t>(width);
+  if (length > columns) return number::detail::fill_asterisks(out, width);
+  number::detail::fill_blanks(out, columns - length);
+  number::detail::write_exponent_text(rounded, letter, exponent_style::letter_then_two_digits,
+                                      out + (columns - length));
+  return columns;
 }
 
 std::size_t render_general_field(double value, int width, int digits, char* out) {

@@ -1,13 +1,8 @@
-// The layout interpreter of formatted records (the field renderers are in fields.cpp).
-//
-// A record is built in one buffer and handed to its sink whole: the columns
-// from 1 to the furthest one written, then CR LF unless a line hold came.
-// Columns a tab skips hold blanks only if something is written after them,
-// which is why "x2 =x" stays five characters although its layout tabs to 14.
-// The buffer lives on the stack (512 characters, far more than any record of
-// the tool) and moves to the heap only for a longer record, so nothing is cut.
-// With a field memo, a number field whose value that field showed before
-// copies the text from the memo instead of rendering it.
+// The layout interpreter of formatted records, for layouts chosen at run time
+// (the field renderers are in fields.cpp, the record being built in
+// record_buffer.h, the same layouts compiled in compiled_layout.h). With a
+// field memo, a number field whose value that field showed before copies the
+// text from the memo instead of rendering it.
 #include "records/format.h"
 
 #include <algorithm>
@@ -16,73 +11,15 @@
 #include <string>
 
 #include "number/byte_copy.h"
+#include "records/compiled_layout.h"
 #include "records/field_memo.h"
 #include "records/fields.h"
+#include "records/record_buffer.h"
 
 namespace ulpscope::records {
 namespace {
 
-// Field widths beyond this are taken as this; no layout comes near it.
-constexpr int max_field_width = 32767;
-
-// ---- The record being built ----------------------------------------------
-
-class record_buffer {
- public:
-  record_buffer() = default;
-  record_buffer(const record_buffer&) = delete;
-  record_buffer& operator=(const record_buffer&) = delete;
-
-  // Room for `width` characters at the position, and for the terminator
-  // after them; the columns skipped since the furthest one written become
-  // blanks. So the furthest column always leaves room for the terminator.
-  char* field_at_position(std::size_t width) {
-    const std::size_t start = position_ - 1;
-    const std::size_t needed = start + width + record_terminator.size();
-    if (needed > capacity_) grow(needed);
-    if (start > furthest_) number::detail::fill_blanks(data_ + furthest_, start - furthest_);
-    return data_ + start;
-  }
-
-  void advance(std::size_t written) {
-    position_ += written;
-    if (written > 0) furthest_ = std::max(furthest_, position_ - 1);
-  }
-
-  void move_to_column(int column) { position_ = static_cast<std::size_t>(std::max(column, 1)); }
-  void hold() { held_ = true; }
-
-  // Hands the record to `sink` and starts the next one.
-  void deliver(record_sink& sink) {
-    std::size_t length = furthest_;
-    if (!held_) {
-      std::memcpy(data_ + length, record_terminator.data(), record_terminator.size());
-      length += record_terminator.size();
-    }
-    sink.write_record({data_, length});
-    position_ = 1;
-    furthest_ = 0;
-    held_ = false;
-  }
-
- private:
-  // Only for a record longer than any the tool writes.
-  [[gnu::cold]] void grow(std::size_t size) {
-    const std::size_t grown = std::max(size, 2 * capacity_);
-    if (data_ == inline_storage_.data()) grown_storage_.assign(data_, furthest_);
-    grown_storage_.resize(grown, ' ');
-    data_ = grown_storage_.data();
-    capacity_ = grown;
-  }
-
-  std::array<char, 512> inline_storage_;
-  std::string grown_storage_;
-  char* data_ = inline_storage_.data();
-  std::size_t capacity_ = inline_storage_.size();
-  std::size_t position_ = 1;  // column of the next character
-  std::size_t furthest_ = 0;  // last column written; 0 for none
-  bool held_ = false;
-};
+using detail::record_buffer;
 
 // ---- The interpreter ------------------------------------------------------
 
@@ -100,7 +37,7 @@ struct layout_run {
 
 int field_width(const layout_item& field, std::int32_t width_now) {
   const std::int32_t width = field.width == runtime_width ? width_now : field.width;
-  return static_cast<int>(std::clamp<std::int32_t>(width, 0, max_field_width));
+  return static_cast<int>(std::clamp<std::int32_t>(width, 0, detail::max_field_width));
 }
 
 bool kind_fits(layout_op op, item::kind kind) {
@@ -109,21 +46,6 @@ bool kind_fits(layout_op op, item::kind kind) {
     case layout_op::integer_field: return kind == item::kind::integer;
     default: return kind == item::kind::real;
   }
-}
-
-// A scientific or general field, from the memo when it has the text.
-std::size_t render_number_field(field_memo* memo, const layout_item& field, double value, int width, char* out) {
-  if (memo != nullptr) {
-    if (const char* known = memo->find(value, field, width)) {
-      number::detail::copy_bytes(out, known, static_cast<std::size_t>(width));
-      return static_cast<std::size_t>(width);
-    }
-  }
-  const std::size_t written = field.op == layout_op::scientific_field
-                                  ? render_scientific_field(value, width, field.digits, field.letter, out)
-                                  : render_general_field(value, width, field.digits, out);
-  if (memo != nullptr && written == static_cast<std::size_t>(width)) memo->remember(value, field, width, out);
-  return written;
 }
 
 // One data field for one item. An item of another kind than the field's
@@ -142,7 +64,7 @@ void write_data_field(layout_run& run, const layout_item& field, const item& val
   switch (field.op) {
     case layout_op::text_field: written = render_text_field(value.text, width, out); break;
     case layout_op::integer_field: written = render_integer_field(value.integer, width, out); break;
-    default: written = render_number_field(run.memo, field, value.real, width, out); break;
+    default: written = detail::render_number_field(run.memo, field, value.real, width, out); break;
   }
   run.record.advance(written);
 }

@@ -11,6 +11,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "records/record.h"
 
@@ -21,6 +22,14 @@ inline constexpr int list_number_width = 24;
 
 // Items are text or real items.
 void write_list_record(record_sink& sink, std::span<const item> items);
+
+// The list record without items, the same bytes as write_list_record(sink, {})
+// without building them: the sweep writes one or two per x.
+inline constexpr std::string_view empty_list_record = " \r\n";
+template <typename sink_type>
+void write_empty_list_record(sink_type& sink) {
+  sink.write_record(empty_list_record);
+}
 
 // The 24 characters of the list number field of `value`, written to `out`.
 void format_list_double(double value, char* out);

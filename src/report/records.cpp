@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "records/compiled_layout.h"
 #include "records/format.h"
 #include "records/list.h"
 
@@ -135,20 +136,6 @@ constexpr std::array<less_texts, 2> less_texts_of{{
 
 const probe_texts& texts(probe_name probe) { return texts_of[static_cast<std::size_t>(probe)]; }
 
-records::layout probe_layout(probe_name probe) {
-  if (probe == probe_name::x3) return x3_probe;
-  return x1_x2_probe;
-}
-
-records::layout comparison_layout(probe_name probe, bool greater) {
-  switch (probe) {
-    case probe_name::x1: return x1_comparison;
-    case probe_name::x2: return greater ? records::layout{x2_greater} : records::layout{x2_equal};
-    case probe_name::x3: break;
-  }
-  return x3_comparison;
-}
-
 template <std::size_t n>
 void write(record_sink& file, records::layout shape, const std::array<records::item, n>& items,
            records::field_memo* memo = nullptr) {
@@ -162,7 +149,7 @@ void write_list_text(record_sink& file, std::string_view text) {
   records::write_list_record(file, items);
 }
 
-void write_empty_record(record_sink& file) { records::write_list_record(file, {}); }
+void write_empty_record(record_sink& file) { records::write_empty_list_record(file); }
 
 }  // namespace
 
@@ -189,9 +176,7 @@ void write_header_block(record_sink& file) {
 
 void write_x_record(record_sink& file, double x, double fraction, std::int32_t exponent, double u,
                     std::int32_t width_now, records::field_memo* memo) {
-  const std::array items{text_item("x: "), real_item(x), real_item(fraction), records::integer_item(exponent),
-                         real_item(u)};
-  records::write_formatted_record(file, x_line, items, width_now, memo);
+  records::write_compiled_record<x_line>(file, width_now, memo, std::string_view{"x: "}, x, fraction, exponent, u);
 }
 
 void write_after_x_record(record_sink& file) { write_empty_record(file); }
@@ -199,17 +184,35 @@ void write_after_x_record(record_sink& file) { write_empty_record(file); }
 void write_x3_lead_record(record_sink& file) { write_empty_record(file); }
 
 void write_probe_record(record_sink& file, probe_name probe, double value, double fraction, records::field_memo* memo) {
-  write(file, probe_layout(probe), std::array{text_item(texts(probe).label), real_item(value), real_item(fraction)},
-        memo);
+  if (probe == probe_name::x3) {
+    records::write_compiled_record<x3_probe>(file, 0, memo, texts(probe).label, value, fraction);
+  } else {
+    records::write_compiled_record<x1_x2_probe>(file, 0, memo, texts(probe).label, value, fraction);
+  }
 }
 
 void write_equal_record(record_sink& file, probe_name probe) {
-  write(file, comparison_layout(probe, false), std::array{text_item(texts(probe).equal)});
+  const std::string_view equal = texts(probe).equal;
+  switch (probe) {
+    case probe_name::x1: records::write_compiled_record<x1_comparison>(file, 0, nullptr, equal); return;
+    case probe_name::x2: records::write_compiled_record<x2_equal>(file, 0, nullptr, equal); return;
+    case probe_name::x3: records::write_compiled_record<x3_comparison>(file, 0, nullptr, equal); return;
+  }
 }
 
 void write_greater_record(record_sink& file, probe_name probe, double difference, records::field_memo* memo) {
-  write(file, comparison_layout(probe, true),
-        std::array{text_item(texts(probe).greater), text_item(texts(probe).difference), real_item(difference)}, memo);
+  const probe_texts& shown = texts(probe);
+  switch (probe) {
+    case probe_name::x1:
+      records::write_compiled_record<x1_comparison>(file, 0, memo, shown.greater, shown.difference, difference);
+      return;
+    case probe_name::x2:
+      records::write_compiled_record<x2_greater>(file, 0, memo, shown.greater, shown.difference, difference);
+      return;
+    case probe_name::x3:
+      records::write_compiled_record<x3_comparison>(file, 0, memo, shown.greater, shown.difference, difference);
+      return;
+  }
 }
 
 void write_less_record(record_sink& file, probe_name probe, double difference) {

@@ -65,6 +65,9 @@ TEST(ListNumberField, ExactTexts) {
 TEST(ListRecord, RecordsOfTheTool) {
   const std::array<item, 0> none{};
   EXPECT_EQ(list_records(none), std::vector<std::string>{" \r\n"});
+  recording_sink empty;
+  write_empty_list_record(empty);
+  EXPECT_EQ(empty.records, list_records(none));
   const std::array preamble = {text_item("x2 =x +ULP(x)/2.")};
   EXPECT_EQ(list_records(preamble), std::vector<std::string>{" x2 =x +ULP(x)/2.\r\n"});
 

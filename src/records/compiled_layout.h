@@ -1,0 +1,161 @@
+// Formatted records from constant layouts, compiled: the same layouts and the
+// same records as write_formatted_record, as straight-line code.
+//
+//   constexpr std::array x2_equal{text(), tab(14), text(), item_stop(), scientific(22, 15)};
+//   write_compiled_record<x2_equal>(sink, 0, nullptr, std::string_view{"x2 =x"})
+//       -> sink gets "x2 =x\r\n", as write_formatted_record gives it
+//
+// The one fact to know: the layout is a template argument, so every step, the
+// item each data field takes and the step where the items run out are known
+// to the compiler; only the values are read at run time. The items are
+// arguments of their own types (std::string_view for a text field, double for
+// a scientific or general one, std::int32_t for an integer one), and a field
+// given an item of another kind does not compile. Repeat groups are left to
+// the interpreter.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "number/byte_copy.h"
+#include "records/field_memo.h"
+#include "records/fields.h"
+#include "records/format.h"
+#include "records/record_buffer.h"
+
+namespace ulpscope::records {
+namespace detail {
+
+// Field widths beyond this are taken as this; no layout comes near it.
+inline constexpr int max_field_width = 32767;
+
+// A scientific or general field, from the memo when it has the text.
+inline std::size_t render_number_field(field_memo* memo, const layout_item& field, double value, int width, char* out) {
+  if (memo != nullptr) {
+    if (const char* known = memo->find(value, field, width)) {
+      number::detail::copy_bytes(out, known, static_cast<std::size_t>(width));
+      return static_cast<std::size_t>(width);
+    }
+  }
+  const std::size_t written = field.op == layout_op::scientific_field
+                                  ? render_scientific_field(value, width, field.digits, field.letter, out)
+                                  : render_general_field(value, width, field.digits, out);
+  if (memo != nullptr && written == static_cast<std::size_t>(width)) memo->remember(value, field, width, out);
+  return written;
+}
+
+// An integer right-aligned in `width` columns, its digits written in place;
+// asterisks when it does not fit.
+inline std::size_t render_integer_in_place(std::int32_t value, int width, char* out) {
+  if (width <= 0) return 0;
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  int length = value < 0 ? 1 : 0;
+  for (std::uint32_t rest = magnitude; ++length, rest >= 10;) rest /= 10;
+  if (length > width) return number::detail::fill_asterisks(out, width);
+  char* at = out + width;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  number::detail::fill_blanks(out, static_cast<std::size_t>(at - out));
+  return static_cast<std::size_t>(width);
+}
+
+constexpr bool is_data_op(layout_op op) {
+  return op == layout_op::text_field || op == layout_op::integer_field || op == layout_op::scientific_field ||
+         op == layout_op::general_field;
+}
+
+// The item a step takes: the count of data fields before it.
+template <const auto& shape>
+constexpr std::size_t item_of_step(std::size_t step) {
+  std::size_t taken = 0;
+  for (std::size_t i = 0; i < step; ++i)
+    if (is_data_op(shape[i].op)) ++taken;
+  return taken;
+}
+
+// The step where `item_count` items run out (a data field or item stop with
+// no item left), or the layout's size: the record ends there.
+template <const auto& shape>
+constexpr std::size_t end_of_record(std::size_t item_count) {
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const layout_op op = shape[i].op;
+    if ((is_data_op(op) || op == layout_op::item_stop) && item_of_step<shape>(i) >= item_count) return i;
+  }
+  return shape.size();
+}
+
+template <typename value_type>
+constexpr bool fits_field(layout_op op) {
+  switch (op) {
+    case layout_op::text_field: return std::is_same_v<value_type, std::string_view>;
+    case layout_op::integer_field: return std::is_same_v<value_type, std::int32_t>;
+    default: return std::is_same_v<value_type, double>;
+  }
+}
+
+template <const auto& shape, std::size_t step, typename sink_type, typename items_type>
+inline void carry_out_step(record_buffer& record, sink_type& sink, std::int32_t width_now, field_memo* memo,
+                           const items_type& items) {
+  constexpr layout_item field = shape[step];
+  static_assert(field.op != layout_op::repeat_begin && field.op != layout_op::repeat_end,
+                "repeat groups are carried out by write_formatted_record");
+  if constexpr (is_data_op(field.op)) {
+    const auto& value = std::get<item_of_step<shape>(step)>(items);
+    static_assert(fits_field<std::remove_cvref_t<decltype(value)>>(field.op), "an item of another kind than its field");
+    if constexpr (field.op == layout_op::text_field && field.width <= 0) {
+      number::detail::copy_bytes(record.field_at_position(value.size()), value.data(), value.size());
+      record.advance(value.size());
+    } else if constexpr (field.op == layout_op::text_field) {
+      record.advance(
+          render_text_field(value, field.width, record.field_at_position(static_cast<std::size_t>(field.width))));
+    } else if constexpr (field.op == layout_op::integer_field) {
+      const int width = field.width == runtime_width ? std::clamp<std::int32_t>(width_now, 0, max_field_width)
+                                                     : std::min<int>(field.width, max_field_width);
+      record.advance(render_integer_in_place(value, width, record.field_at_position(static_cast<std::size_t>(width))));
+    } else {
+      constexpr int width = std::clamp<int>(field.width, 0, max_field_width);
+      record.advance(
+          render_number_field(memo, field, value, width, record.field_at_position(static_cast<std::size_t>(width))));
+    }
+  } else if constexpr (field.op == layout_op::literal_text) {
+    number::detail::copy_bytes(record.field_at_position(field.literal.size()), field.literal.data(),
+                               field.literal.size());
+    record.advance(field.literal.size());
+  } else if constexpr (field.op == layout_op::column_tab) {
+    record.move_to_column(field.width);
+  } else if constexpr (field.op == layout_op::record_break) {
+    record.deliver(sink);
+  } else if constexpr (field.op == layout_op::line_hold) {
+    record.hold();
+  }
+}
+
+template <const auto& shape, typename sink_type, typename items_type, std::size_t... steps>
+inline void carry_out_steps(record_buffer& record, sink_type& sink, std::int32_t width_now, field_memo* memo,
+                            const items_type& items, std::index_sequence<steps...>) {
+  (carry_out_step<shape, steps>(record, sink, width_now, memo, items), ...);
+}
+
+}  // namespace detail
+
+// Carries out the constant layout `shape` over `items`, handing each finished
+// record to `sink` (any type with write_record(std::string_view)); otherwise
+// as write_formatted_record.
+template <const auto& shape, typename sink_type, typename... item_types>
+inline void write_compiled_record(sink_type& sink, std::int32_t width_now, field_memo* memo,
+                                  const item_types&... items) {
+  detail::record_buffer record;
+  detail::carry_out_steps<shape>(record, sink, width_now, memo, std::tie(items...),
+                                 std::make_index_sequence<detail::end_of_record<shape>(sizeof...(items))>{});
+  record.deliver(sink);
+}
+
+}  // namespace ulpscope::records

@@ -1,0 +1,82 @@
+// The one record being built: its bytes, the column of the next character and
+// the furthest column written, for the layout interpreter and the compiled
+// layouts alike.
+//
+// A record is handed to its sink whole: the columns from 1 to the furthest one
+// written, then CR LF unless a line hold came. Columns a tab skips hold blanks
+// only if something is written after them, which is why "x2 =x" stays five
+// characters although its layout tabs to 14. The buffer lives on the stack
+// (512 characters, far more than any record of the tool) and moves to the heap
+// only for a longer record, so nothing is cut.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "number/byte_copy.h"
+#include "records/record.h"
+
+namespace ulpscope::records::detail {
+
+class record_buffer {
+ public:
+  record_buffer() = default;
+  record_buffer(const record_buffer&) = delete;
+  record_buffer& operator=(const record_buffer&) = delete;
+
+  // Room for `width` characters at the position, and for the terminator
+  // after them; the columns skipped since the furthest one written become
+  // blanks. So the furthest column always leaves room for the terminator.
+  char* field_at_position(std::size_t width) {
+    const std::size_t start = position_ - 1;
+    const std::size_t needed = start + width + record_terminator.size();
+    if (needed > capacity_) grow(needed);
+    if (start > furthest_) number::detail::fill_blanks(data_ + furthest_, start - furthest_);
+    return data_ + start;
+  }
+
+  void advance(std::size_t written) {
+    position_ += written;
+    if (written > 0) furthest_ = std::max(furthest_, position_ - 1);
+  }
+
+  void move_to_column(int column) { position_ = static_cast<std::size_t>(std::max(column, 1)); }
+  void hold() { held_ = true; }
+
+  // Hands the record to `sink` and starts the next one.
+  template <typename sink_type>
+  void deliver(sink_type& sink) {
+    std::size_t length = furthest_;
+    if (!held_) {
+      std::memcpy(data_ + length, record_terminator.data(), record_terminator.size());
+      length += record_terminator.size();
+    }
+    sink.write_record({data_, length});
+    position_ = 1;
+    furthest_ = 0;
+    held_ = false;
+  }
+
+ private:
+  // Only for a record longer than any the tool writes.
+  [[gnu::cold, gnu::noinline]] void grow(std::size_t size) {
+    const std::size_t grown = std::max(size, 2 * capacity_);
+    if (data_ == inline_storage_.data()) grown_storage_.assign(data_, furthest_);
+    grown_storage_.resize(grown, ' ');
+    data_ = grown_storage_.data();
+    capacity_ = grown;
+  }
+
+  std::array<char, 512> inline_storage_;
+  std::string grown_storage_;
+  char* data_ = inline_storage_.data();
+  std::size_t capacity_ = inline_storage_.size();
+  std::size_t position_ = 1;  // column of the next character
+  std::size_t furthest_ = 0;  // last column written; 0 for none
+  bool held_ = false;
+};
+
+}  // namespace ulpscope::records::detail
