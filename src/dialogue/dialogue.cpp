@@ -57,7 +57,7 @@ void run_dialogue(streams::run_streams& io, const run_options& options) {
     csv.emplace(io.csv());
   }
 
-  record_sink& file = io.results();
+  streams::results_sink& file = io.results();
   report::write_preamble(file);
   if (csv) csv->write_header();
 

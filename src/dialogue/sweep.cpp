@@ -18,16 +18,17 @@
 #include "binary64/run_arithmetic.h"
 #include "probe/probe.h"
 #include "report/records.h"
+#include "report/x_records.h"
 
 namespace ulpscope::dialogue {
 namespace run = binary64::run;
 
-using records::record_sink;
 using report::probe_name;
 
 namespace {
 
-void write_comparison(record_sink& file, probe_name name, double probe_value, double x, records::field_memo& memo) {
+template <typename sink_type>
+void write_comparison(sink_type& file, probe_name name, double probe_value, double x, records::field_memo& memo) {
   switch (probe::compare(probe_value, x)) {
     case probe::ordering::equal: report::write_equal_record(file, name); return;
     case probe::ordering::greater:
@@ -48,10 +49,8 @@ void write_csv_row(report::csv_rows& csv, double x, double u, std::int32_t e, co
   csv.write_row({x, probe::fraction(x), e, u, {probe_of(p.x1), probe_of(p.x2), probe_of(p.x3)}});
 }
 
-}  // namespace
-
-double write_x_records(record_sink& file, double x, double previous_ulp, records::field_memo& memo,
-                       report::csv_rows* csv) {
+template <typename sink_type>
+double x_records_to(sink_type& file, double x, double previous_ulp, records::field_memo& memo, report::csv_rows* csv) {
   const double u = probe::ULP(x);
   const probe::probes p = probe::make_probes(x, u);
   if (!run::equal(u, previous_ulp)) report::write_header_block(file);
@@ -78,8 +77,9 @@ double write_x_records(record_sink& file, double x, double previous_ulp, records
   return u;
 }
 
-void sweep_range(record_sink& file, double x_start, double x_end, double x_step, sweep_watcher* watcher,
-                 report::csv_rows* csv) {
+template <typename sink_type>
+void sweep_range_to(sink_type& file, double x_start, double x_end, double x_step, sweep_watcher* watcher,
+                    report::csv_rows* csv) {
   // Step 1: the count, (xEnd + xStep - xStart) / xStep in that order, truncated.
   const std::int32_t count =
       run::truncate_to_int32(run::divide(run::subtract(run::add(x_end, x_step), x_start), x_step));
@@ -89,10 +89,32 @@ void sweep_range(record_sink& file, double x_start, double x_end, double x_step,
   double previous_ulp = 0.0;
   records::field_memo memo;
   for (std::int32_t left = count; left > 0; --left) {
-    previous_ulp = write_x_records(file, x, previous_ulp, memo, csv);
+    previous_ulp = x_records_to(file, x, previous_ulp, memo, csv);
     x = run::add(x, step);
     if (watcher != nullptr && left % sweep_watcher::x_between_looks == 0) watcher->swept(count - left + 1, count);
   }
+}
+
+}  // namespace
+
+double write_x_records(records::record_sink& file, double x, double previous_ulp, records::field_memo& memo,
+                       report::csv_rows* csv) {
+  return x_records_to(file, x, previous_ulp, memo, csv);
+}
+
+double write_x_records(streams::results_sink& file, double x, double previous_ulp, records::field_memo& memo,
+                       report::csv_rows* csv) {
+  return x_records_to(file, x, previous_ulp, memo, csv);
+}
+
+void sweep_range(records::record_sink& file, double x_start, double x_end, double x_step, sweep_watcher* watcher,
+                 report::csv_rows* csv) {
+  sweep_range_to(file, x_start, x_end, x_step, watcher, csv);
+}
+
+void sweep_range(streams::results_sink& file, double x_start, double x_end, double x_step, sweep_watcher* watcher,
+                 report::csv_rows* csv) {
+  sweep_range_to(file, x_start, x_end, x_step, watcher, csv);
 }
 
 }  // namespace ulpscope::dialogue

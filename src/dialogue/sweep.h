@@ -10,6 +10,7 @@
 #include "records/field_memo.h"
 #include "records/record.h"
 #include "report/csv_rows.h"
+#include "streams/results_sink.h"
 
 namespace ulpscope::dialogue {
 
@@ -26,13 +27,19 @@ class sweep_watcher {
 
 // Sweeps x from x_start by x_step, trunc(((x_end + x_step) - x_start) / x_step) times.
 // With `csv`, each x's row follows its records; the caller has begun the range there.
+// The results file's own type takes every record by a direct call; any other
+// destination, through the record_sink interface.
 void sweep_range(records::record_sink& file, double x_start, double x_end, double x_step,
+                 sweep_watcher* watcher = nullptr, report::csv_rows* csv = nullptr);
+void sweep_range(streams::results_sink& file, double x_start, double x_end, double x_step,
                  sweep_watcher* watcher = nullptr, report::csv_rows* csv = nullptr);
 
 // The records of one x, then its CSV row when `csv` is given; returns its
 // ulp, the previous ulp of the next x. The number fields are rendered
 // through `memo`, which the records of the x before it may have filled.
 double write_x_records(records::record_sink& file, double x, double previous_ulp, records::field_memo& memo,
+                       report::csv_rows* csv = nullptr);
+double write_x_records(streams::results_sink& file, double x, double previous_ulp, records::field_memo& memo,
                        report::csv_rows* csv = nullptr);
 
 }  // namespace ulpscope::dialogue

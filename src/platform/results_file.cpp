@@ -36,9 +36,7 @@ device device_named(std::string_view name) {
   return device::none;
 }
 
-bool results_file::write(std::string_view bytes) {
-  std::size_t written = 0;
-  if (file_->write(bytes, written)) return true;
+bool results_file::take_back(std::size_t written) {
   if (written > 0 && file_->step_back(written)) file_->cut_here();
   return false;
 }

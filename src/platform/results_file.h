@@ -7,6 +7,7 @@
 //   open_results_file(files, <read-only file>) -> opened, read_only(): the first write fails
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,11 +32,17 @@ class results_file {
 
   // The whole of `bytes`. A full disk can take part of a record: that part
   // is taken back, so the file ends with the last whole record.
-  bool write(std::string_view bytes);
+  bool write(std::string_view bytes) {
+    std::size_t written = 0;
+    return file_->write(bytes, written) || take_back(written);
+  }
   // Cuts the file at its current position.
   bool cut_here() { return file_->cut_here(); }
 
  private:
+  // After a failed write of `written` bytes: takes them back; always false.
+  bool take_back(std::size_t written);
+
   std::unique_ptr<open_file> file_;
   bool read_only_;
 };

@@ -149,9 +149,12 @@ inline void carry_out_steps(record_buffer& record, sink_type& sink, std::int32_t
 // Carries out the constant layout `shape` over `items`, handing each finished
 // record to `sink` (any type with write_record(std::string_view)); otherwise
 // as write_formatted_record.
+// One function per layout and sink: inlined into a caller that writes several
+// records, it grows that caller past the inliner's limits, and the field
+// helpers within stop being inlined.
 template <const auto& shape, typename sink_type, typename... item_types>
-inline void write_compiled_record(sink_type& sink, std::int32_t width_now, field_memo* memo,
-                                  const item_types&... items) {
+[[gnu::noinline]] void write_compiled_record(sink_type& sink, std::int32_t width_now, field_memo* memo,
+                                             const item_types&... items) {
   detail::record_buffer record;
   detail::carry_out_steps<shape>(record, sink, width_now, memo, std::tie(items...),
                                  std::make_index_sequence<detail::end_of_record<shape>(sizeof...(items))>{});

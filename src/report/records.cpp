@@ -6,7 +6,6 @@
 #include <array>
 #include <string_view>
 
-#include "records/compiled_layout.h"
 #include "records/format.h"
 #include "records/list.h"
 
@@ -48,80 +47,7 @@ constexpr std::array column_header{
     tab(62),
     text(),
 };
-// "" then "x:  1.000000000000000D+00  0.5000000000000000    1            2.220446049250313D-16"
-constexpr std::array x_line{
-    record_break(),
-    text(),
-    scientific(22, 15),
-    tab(27),
-    general(23, 16),
-    tab(50),
-    integer(records::runtime_width),
-    tab(62),
-    scientific(22, 15),
-};
-// "x1: 1.000000000000000D+00  0.5000000000000001" (held)
-constexpr std::array x1_x2_probe{
-    text(),
-    scientific(22, 15),
-    tab(27),
-    general(23, 16),
-    hold(),
-};
-// "x3: -1.000000000000000D+00-0.5000000000000000" (held)
-constexpr std::array x3_probe{
-    text(),
-    tab(5),
-    scientific(22, 15),
-    tab(27),
-    general(23, 16),
-    hold(),
-};
-// "x1 =x" or "x1 >x        x1-x =  2.220446049250313D-16"
-constexpr std::array x1_comparison{
-    text(),
-    item_stop(),
-    tab(14),
-    text(),
-    scientific(22, 15),
-};
-// "x2 =x"
-constexpr std::array x2_equal{
-    text(),
-    tab(14),
-    text(),
-    item_stop(),
-    scientific(22, 15),
-};
-// "x2 >x        x2-x =  1.110223024625157D-16"
-constexpr std::array x2_greater{
-    text(),
-    tab(14),
-    text(),
-    scientific(22, 15),
-};
-// "x3 =x" or "x3 >x        x3-x =  2.775557561562891E-17"
-constexpr std::array x3_comparison{
-    text(),
-    tab(14),
-    text(),
-    item_stop(),
-    general(22, 15),
-};
 // clang-format on
-
-struct probe_texts {
-  std::string_view label;       // "x1:"
-  std::string_view equal;       // "x1 =x"
-  std::string_view greater;     // "x1 >x"
-  std::string_view difference;  // "x1-x = "
-};
-
-constexpr std::array<probe_texts, 3> texts_of{{
-    {"x1:", "x1 =x", "x1 >x", "x1-x = "},
-    {"x2:", "x2 =x", "x2 >x", "x2-x = "},
-    {"x3:", "x3 =x", "x3 >x", "x3-x = "},
-}};
 
 // The less records are list records, and only x1 and x2 have one.
 struct less_texts {
@@ -133,8 +59,6 @@ constexpr std::array<less_texts, 2> less_texts_of{{
     {"x1 <x", ";\tx1-x ="},
     {"x2 <x", ";\tx2-x ="},
 }};
-
-const probe_texts& texts(probe_name probe) { return texts_of[static_cast<std::size_t>(probe)]; }
 
 template <std::size_t n>
 void write(record_sink& file, records::layout shape, const std::array<records::item, n>& items,
@@ -172,47 +96,6 @@ void write_header_block(record_sink& file) {
   write_separator_record(file);
   write(file, column_header,
         std::array{text_item(" x"), text_item("fractie(x)"), text_item("exponent(x)"), text_item(" ULP(x)")});
-}
-
-void write_x_record(record_sink& file, double x, double fraction, std::int32_t exponent, double u,
-                    std::int32_t width_now, records::field_memo* memo) {
-  records::write_compiled_record<x_line>(file, width_now, memo, std::string_view{"x: "}, x, fraction, exponent, u);
-}
-
-void write_after_x_record(record_sink& file) { write_empty_record(file); }
-
-void write_x3_lead_record(record_sink& file) { write_empty_record(file); }
-
-void write_probe_record(record_sink& file, probe_name probe, double value, double fraction, records::field_memo* memo) {
-  if (probe == probe_name::x3) {
-    records::write_compiled_record<x3_probe>(file, 0, memo, texts(probe).label, value, fraction);
-  } else {
-    records::write_compiled_record<x1_x2_probe>(file, 0, memo, texts(probe).label, value, fraction);
-  }
-}
-
-void write_equal_record(record_sink& file, probe_name probe) {
-  const std::string_view equal = texts(probe).equal;
-  switch (probe) {
-    case probe_name::x1: records::write_compiled_record<x1_comparison>(file, 0, nullptr, equal); return;
-    case probe_name::x2: records::write_compiled_record<x2_equal>(file, 0, nullptr, equal); return;
-    case probe_name::x3: records::write_compiled_record<x3_comparison>(file, 0, nullptr, equal); return;
-  }
-}
-
-void write_greater_record(record_sink& file, probe_name probe, double difference, records::field_memo* memo) {
-  const probe_texts& shown = texts(probe);
-  switch (probe) {
-    case probe_name::x1:
-      records::write_compiled_record<x1_comparison>(file, 0, memo, shown.greater, shown.difference, difference);
-      return;
-    case probe_name::x2:
-      records::write_compiled_record<x2_greater>(file, 0, memo, shown.greater, shown.difference, difference);
-      return;
-    case probe_name::x3:
-      records::write_compiled_record<x3_comparison>(file, 0, memo, shown.greater, shown.difference, difference);
-      return;
-  }
 }
 
 void write_less_record(record_sink& file, probe_name probe, double difference) {

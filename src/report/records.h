@@ -3,13 +3,8 @@
 //
 // The probe records are held: the comparison record written next continues
 // their line, so in the file each probe and its comparison form one line.
-// The records with number fields take an optional field memo, which the
-// sweep shares among the records of a range (records/field_memo.h).
 #pragma once
 
-#include <cstdint>
-
-#include "records/field_memo.h"
 #include "records/record.h"
 
 namespace ulpscope::report {
@@ -24,16 +19,7 @@ void write_range_record(record_sink& file);
 void write_header_block(record_sink& file);
 void write_separator_record(record_sink& file);
 
-// Requires: width_now is the digit count of `exponent`.
-void write_x_record(record_sink& file, double x, double fraction, std::int32_t exponent, double u,
-                    std::int32_t width_now, records::field_memo* memo = nullptr);
-void write_after_x_record(record_sink& file);
-void write_x3_lead_record(record_sink& file);
-
-void write_probe_record(record_sink& file, probe_name probe, double value, double fraction,
-                        records::field_memo* memo = nullptr);
-void write_equal_record(record_sink& file, probe_name probe);
-void write_greater_record(record_sink& file, probe_name probe, double difference, records::field_memo* memo = nullptr);
+// The records of each x but this one: report/x_records.h.
 // x1 and x2 only: x3 has no less record, and for x3 nothing is written.
 void write_less_record(record_sink& file, probe_name probe, double difference);
 

@@ -81,37 +81,23 @@ class run_streams::console_sink final : public records::record_sink {
   run_streams& owner_;
 };
 
-// The results file (or the CSV file), or the console or the null device where
-// its name says so.
-class run_streams::results_sink final : public records::record_sink {
- public:
-  // `file` is null for the console.
-  results_sink(run_streams& owner, int unit, std::unique_ptr<platform::results_file> file, std::string shown_name)
-      : owner_(owner), unit_(unit), file_(std::move(file)), shown_name_(std::move(shown_name)) {}
+results_sink::results_sink(run_streams& owner, int unit, std::unique_ptr<platform::results_file> file,
+                           std::string shown_name)
+    : owner_(owner), unit_(unit), file_(std::move(file)), shown_name_(std::move(shown_name)) {}
 
-  bool to_console() const { return file_ == nullptr; }
-  bool read_only() const { return file_ != nullptr && file_->read_only(); }
-  const std::string& shown_name() const { return shown_name_; }
-  std::uint64_t bytes_written() const { return bytes_written_; }
+results_sink::~results_sink() = default;
 
-  void write_record(std::string_view bytes) override {
-    if (read_only()) owner_.fail(severe::read_only_file, unit_, shown_name_);
-    const bool written = to_console() ? owner_.system_.console.write(bytes) : file_->write(bytes);
-    if (!written) owner_.fail(severe::write_failure, unit_, shown_name_);
-    bytes_written_ += bytes.size();
-    const bool first = std::exchange(first_record_, false);
-    if (first && !to_console() && file_->is_disk_file() && !file_->cut_here())
-      owner_.fail(severe::write_failure, unit_, shown_name_);
-  }
+void results_sink::write_out_of_line(std::string_view bytes) {
+  if (read_only()) owner_.fail(severe::read_only_file, unit_, shown_name_);
+  const bool written = to_console() ? owner_.system_.console.write(bytes) : file_->write(bytes);
+  if (!written) fail_to_write();
+  bytes_written_ += bytes.size();
+  const bool first = std::exchange(first_record_, false);
+  if (first && !to_console() && file_->is_disk_file() && !file_->cut_here()) fail_to_write();
+  steady_ = !to_console();
+}
 
- private:
-  run_streams& owner_;
-  int unit_;
-  std::unique_ptr<platform::results_file> file_;
-  std::string shown_name_;
-  bool first_record_ = true;
-  std::uint64_t bytes_written_ = 0;
-};
+void results_sink::fail_to_write() { owner_.fail(severe::write_failure, unit_, shown_name_); }
 
 // Console input bytes, taken from the platform.
 class run_streams::console_bytes final : public answers::byte_source {
@@ -132,7 +118,7 @@ run_streams::run_streams(platform::system system)
 run_streams::~run_streams() = default;
 
 records::record_sink& run_streams::console() { return *console_; }
-records::record_sink& run_streams::results() { return *results_; }
+results_sink& run_streams::results() { return *results_; }
 records::record_sink& run_streams::csv() { return *csv_; }
 
 void run_streams::open_results_file(std::string_view field) { results_ = open_named_file(field, results_file_unit); }
@@ -142,7 +128,7 @@ void run_streams::open_csv_file(std::string_view field) {
   if (csv_->read_only()) fail(severe::read_only_file, csv_file_unit, csv_->shown_name());
 }
 
-std::unique_ptr<run_streams::results_sink> run_streams::open_named_file(std::string_view field, int unit) {
+std::unique_ptr<results_sink> run_streams::open_named_file(std::string_view field, int unit) {
   // Step 1: the name, and the names the tool refuses before touching any file:
   // one the 256-character cut would change, or one with a NUL byte (the
   // system would stop the name there and replace some other file).

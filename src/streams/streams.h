@@ -20,6 +20,7 @@
 #include "answers/line_reader.h"
 #include "platform/platform.h"
 #include "records/record.h"
+#include "streams/results_sink.h"
 
 namespace ulpscope::streams {
 
@@ -53,7 +54,7 @@ class run_streams {
 
   records::record_sink& console();
   // Requires: open_results_file has been called.
-  records::record_sink& results();
+  results_sink& results();
   // Requires: open_csv_file has been called.
   records::record_sink& csv();
 
@@ -88,8 +89,8 @@ class run_streams {
   [[noreturn]] void fail(severe number, int unit, std::string_view file);
 
  private:
+  friend class results_sink;
   class console_sink;
-  class results_sink;
   class console_bytes;
 
   std::unique_ptr<results_sink> open_named_file(std::string_view field, int unit);

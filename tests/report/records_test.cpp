@@ -1,7 +1,7 @@
 // The records through their real layouts: the x record, the probe lines with
 // their comparison records, records whose lines no whole run can show (a NaN
 // or infinite x never enters a sweep), and the exact bytes of held lines.
-#include "report/records.h"
+#include "report/x_records.h"
 
 #include <gtest/gtest.h>
 
