@@ -56,4 +56,24 @@ struct rounded_decimal {
 // Arguments outside these ranges are clamped into them.
 rounded_decimal decimal_digits(double value, digit_mode mode, int n, int max_significant = max_decimal_digits);
 
+// The same rounding as one integer, for the number fields, whose digits fit
+// a word: value = digits x 10^(exponent - count), 10^(count-1) <= digits <
+// 10^count, so that digits, count and exponent are those decimal_digits gives.
+struct decimal_integer {
+  std::uint64_t digits = 0;
+  std::int32_t count = 0;
+  std::int32_t exponent = 0;
+  bool negative = false;
+};
+inline constexpr int max_integer_digits = 18;
+
+// decimal_digits as one integer, when the result has 1 to max_integer_digits
+// digits and integer arithmetic decides the rounding (nearly always); false
+// otherwise, and decimal_digits answers. Same requirements.
+bool decimal_integer_digits(double value, digit_mode mode, int n, int max_significant, decimal_integer& out);
+
+// The last `count` decimal digits of `value`, leading zeros included, as
+// characters '0'..'9'.
+void write_digit_chars(std::uint64_t value, int count, char* out);
+
 }  // namespace ulpscope::number

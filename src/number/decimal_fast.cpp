@@ -9,7 +9,6 @@
 // integer arithmetic, so the processor's modes cannot change an answer.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "number/decimal_paths.h"
 #include "number/powers_of_ten.h"
@@ -18,7 +17,7 @@
 namespace ulpscope::number::detail {
 namespace {
 
-constexpr int max_fast_digits = 18;
+constexpr int max_fast_digits = max_integer_digits;
 
 // |v| = significand * 2^scale, the significand's top bit set (subnormals too).
 struct binary_parts {
@@ -138,18 +137,10 @@ bool round_scaled(const scaled_value& scaled, int j, std::uint64_t& rounded) {
   return true;
 }
 
-// A rounding of the fast path: |v| rounded to `count` digits is
-// digits * 10^(exponent - count), with 10^(count-1) <= digits < 10^count.
-struct fast_rounding {
-  std::uint64_t digits;
-  int count;
-  int exponent;
-};
-
 // `rounded` digits at `exponent`. A carry to 10^count raises the exponent and
 // gives 10^(count-1); with `grow` (an after_point rounding below its cap) the
 // count grows by one instead, a trailing zero.
-fast_rounding settle(std::uint64_t rounded, int count, int exponent, bool grow) {
+decimal_integer settle(std::uint64_t rounded, int count, int exponent, bool grow) {
   if (rounded != integer_powers[static_cast<std::size_t>(count)]) return {rounded, count, exponent};
   if (grow) return {rounded, count + 1, exponent + 1};
   return {integer_powers[static_cast<std::size_t>(count - 1)], count, exponent + 1};
@@ -186,38 +177,6 @@ bool start_fast(binary64::double_bits magnitude, int places, int max_significant
   return rescale(start.parts, start.count - start.exponent, start.scaled);
 }
 
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The four digits of `value` (below 10^4), in 32-bit arithmetic.
-void write_four_digits(std::uint32_t value, char* out) {
-  const std::uint32_t high = value * 5243 >> 19;  // value / 100 for value < 43699
-  std::memcpy(out, digit_pairs + 2 * high, 2);
-  std::memcpy(out + 2, digit_pairs + 2 * (value - 100 * high), 2);
-}
-
-// Writes the last `count` decimal digits of `value`, leading zeros included:
-// eight at a time in 32-bit arithmetic, then pairs.
-void write_digits(std::uint64_t value, int count, char* out) {
-  char* at = out + count;
-  for (; count >= 8; count -= 8) {
-    const auto eight = static_cast<std::uint32_t>(value % 100000000);
-    value /= 100000000;
-    at -= 8;
-    write_four_digits(eight / 10000, at);
-    write_four_digits(eight % 10000, at + 4);
-  }
-  auto rest = static_cast<std::uint32_t>(value);
-  for (; count >= 2; count -= 2) {
-    at -= 2;
-    std::memcpy(at, digit_pairs + 2 * (rest % 100), 2);
-    rest /= 100;
-  }
-  if (count == 1) *--at = static_cast<char>('0' + rest % 10);
-}
-
 // False when the request's count lies outside 1..max_fast_digits.
 bool start_request(double magnitude, const digit_request& request, fast_start& start) {
   const bool significant = request.mode == digit_mode::significant;
@@ -228,16 +187,22 @@ bool start_request(double magnitude, const digit_request& request, fast_start& s
 
 }  // namespace
 
-bool round_fast(double magnitude, const digit_request& request, rounded_decimal& out) {
+bool round_fast(double magnitude, const digit_request& request, decimal_integer& out) {
   fast_start start{};
   std::uint64_t rounded = 0;
   if (!start_request(magnitude, request, start) || !round_scaled(start.scaled, 0, rounded)) return false;
   // An after_point rounding below its cap that carries gains a trailing zero.
   const bool grow = request.mode == digit_mode::after_point && start.count < request.max_significant;
-  const fast_rounding settled = settle(rounded, start.count, start.exponent, grow);
-  write_digits(settled.digits, settled.count, out.digits.data());
-  out.count = settled.count;
-  out.exponent = settled.exponent;
+  out = settle(rounded, start.count, start.exponent, grow);
+  return true;
+}
+
+bool round_fast(double magnitude, const digit_request& request, rounded_decimal& out) {
+  decimal_integer rounded;
+  if (!round_fast(magnitude, request, rounded)) return false;
+  write_digit_chars(rounded.digits, rounded.count, out.digits.data());
+  out.count = rounded.count;
+  out.exponent = rounded.exponent;
   return true;
 }
 

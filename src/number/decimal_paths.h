@@ -35,6 +35,7 @@ inline int decimal_exponent_guess(binary64::double_bits value) {
 // Both require: magnitude finite, nonzero and positive. The sign is the
 // caller's. True with `out` set when the fast path decides the rounding.
 bool round_fast(double magnitude, const digit_request& request, rounded_decimal& out);
+bool round_fast(double magnitude, const digit_request& request, decimal_integer& out);
 rounded_decimal round_exactly(double magnitude, const digit_request& request);
 
 }  // namespace ulpscope::number::detail

@@ -8,8 +8,10 @@
 #include "number/number_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "number/byte_copy.h"
+#include "number/powers_of_ten.h"
 
 namespace ulpscope::number::detail {
 namespace {
@@ -32,11 +34,69 @@ char* write_exponent(int exponent, char letter, exponent_style style, char* out)
   return out;
 }
 
+// Digits as characters and where they stand (as in rounded_decimal): what
+// every text is written from, whether the digits came as characters or as
+// one integer.
+struct placed_digits {
+  const char* digits;
+  int count;
+  int exponent;
+  bool negative;
+};
+
+placed_digits placed(const rounded_decimal& rounded) {
+  return {rounded.digits.data(), rounded.count, rounded.exponent, rounded.negative};
+}
+
+// The characters of an integer rounding, in `chars` (max_integer_digits + 1).
+placed_digits placed(const decimal_integer& rounded, char* chars) {
+  write_digit_chars(rounded.digits, rounded.count, chars);
+  return {chars, rounded.count, rounded.exponent, rounded.negative};
+}
+
 // `count` digits of `rounded` from digit `first` on; zeros past its end.
-char* copy_digits(const rounded_decimal& rounded, int first, int count, char* out) {
+char* copy_digits(const placed_digits& rounded, int first, int count, char* out) {
   const int available = std::clamp(rounded.count - first, 0, count);
-  if (available > 0) copy_bytes(out, rounded.digits.data() + first, static_cast<std::size_t>(available));
+  if (available > 0) copy_bytes(out, rounded.digits + first, static_cast<std::size_t>(available));
   return std::fill_n(out + available, count - available, '0');
+}
+
+std::size_t exponent_text_size(const placed_digits& rounded, exponent_style style) {
+  const int exponent = rounded.exponent - 1;
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  const int size = (rounded.negative ? 1 : 0) + 2 + std::max(rounded.count - 1, 0) +
+                   (exponent_has_letter(magnitude, style) ? 1 : 0) + 1 +
+                   (exponent_has_three_digits(magnitude, style) ? 3 : 2);
+  return static_cast<std::size_t>(size);
+}
+
+std::size_t write_exponent_text(const placed_digits& rounded, char letter, exponent_style style, char* out) {
+  char* at = out;
+  if (rounded.negative) *at++ = '-';
+  *at++ = rounded.digits[0];
+  *at++ = '.';
+  at = copy_digits(rounded, 1, rounded.count - 1, at);
+  at = write_exponent(rounded.exponent - 1, letter, style, at);
+  return static_cast<std::size_t>(at - out);
+}
+
+std::size_t write_positional_text(const placed_digits& rounded, int places, char* out) {
+  // The integer digits must all be real digits, not the zeros past the cap.
+  if (rounded.exponent + places > max_decimal_digits) return 0;
+  char* at = out;
+  if (rounded.negative) *at++ = '-';
+  if (rounded.exponent <= 0) {
+    // "0.", the zeros before the first digit, then the digits up to the last place.
+    *at++ = '0';
+    *at++ = '.';
+    const int leading_zeros = std::min(-rounded.exponent, places);
+    at = copy_digits(rounded, 0, places - leading_zeros, std::fill_n(at, leading_zeros, '0'));
+  } else {
+    at = copy_digits(rounded, 0, rounded.exponent, at);
+    *at++ = '.';
+    at = copy_digits(rounded, rounded.exponent, places, at);
+  }
+  return static_cast<std::size_t>(at - out);
 }
 
 // The decision digits rounded again to `count` digits, when that is the
@@ -80,44 +140,102 @@ rounded_decimal shown_digits(double value, const rounded_decimal& decision, digi
   return shown;
 }
 
+// round_again for an integer rounding: the same decision, by division.
+bool round_again(const decimal_integer& decision, int count, decimal_integer& out) {
+  if (count < 1 || decision.count <= count) return false;
+  const std::uint64_t unit = integer_powers[static_cast<std::size_t>(decision.count - count)];
+  // The usual drop, two digits of an 18-digit decision, divides by a constant.
+  std::uint64_t kept = unit == 100 ? decision.digits / 100 : decision.digits / unit;
+  const std::uint64_t dropped = decision.digits - kept * unit;
+  if (dropped == unit / 2) return false;
+  out = decision;
+  out.count = count;
+  if (dropped > unit / 2 && ++kept == integer_powers[static_cast<std::size_t>(count)]) {
+    kept = integer_powers[static_cast<std::size_t>(count - 1)];
+    ++out.exponent;
+  }
+  out.digits = kept;
+  return true;
+}
+
+// shown_digits for an integer rounding; false where neither the decision
+// digits nor a fresh integer rounding tell them.
+bool shown_integer(double value, const decimal_integer& decision, digit_mode mode, int n, decimal_integer& shown) {
+  const int count = mode == digit_mode::significant ? n : decision.exponent + n;
+  return round_again(decision, count, shown) || decimal_integer_digits(value, mode, n, max_decimal_digits, shown);
+}
+
+// choose_number_form from an integer rounding. Requires: 1 <= digits <=
+// max_integer_digits.
+number_form choose_integer_form(const decimal_integer& decision, int digits) {
+  if (decision.count == 0 || decision.exponent < -1 || decision.exponent > digits) return {};
+  // The first d digits are nines and the next one carries them up; digits
+  // past the end are zeros.
+  bool carries = false;
+  if (decision.count > digits) {
+    const auto dropped = static_cast<std::size_t>(decision.count - digits);
+    carries = decision.digits / integer_powers[dropped] == integer_powers[static_cast<std::size_t>(digits)] - 1 &&
+              decision.digits / integer_powers[dropped - 1] % 10 >= 5;
+  }
+  if (carries) return decision.exponent < digits ? number_form{true, decision.exponent + 1} : number_form{};
+  if (decision.exponent == -1) return {};
+  return {true, decision.exponent};
+}
+
 }  // namespace
 
+bool plan_number_text(double value, const number_shape& shape, number_plan& plan) {
+  if (shape.digits < 1 || shape.digits >= max_integer_digits) return false;
+  decimal_integer decision;
+  if (!decimal_integer_digits(value, digit_mode::after_point, shape.places, shape.max_significant, decision))
+    return false;
+  plan.form = choose_integer_form(decision, shape.digits);
+  if (plan.form.positional) {
+    plan.places = shape.digits - plan.form.integer_digits;
+    return shown_integer(value, decision, digit_mode::after_point, plan.places, plan.shown);
+  }
+  plan.places = 0;
+  return shown_integer(value, decision, digit_mode::significant, shape.digits + 1, plan.shown);
+}
+
+std::size_t planned_text_size(const number_plan& plan, exponent_style style) {
+  if (!plan.form.positional) return exponent_text_size(plan.shown, style);
+  const int exponent = plan.shown.exponent;
+  const int integer_part = exponent <= 0 ? 1 : exponent;
+  return static_cast<std::size_t>((plan.shown.negative ? 1 : 0) + integer_part + 1 + plan.places);
+}
+
+std::size_t write_planned_text(const number_plan& plan, char letter, exponent_style style, char* out) {
+  if (!plan.form.positional) return write_exponent_text(plan.shown, letter, style, out);
+  std::array<char, max_integer_digits + 1> chars;
+  return write_positional_text(placed(plan.shown, chars.data()), plan.places, out);
+}
+
 std::size_t write_exponent_text(const rounded_decimal& rounded, char letter, exponent_style style, char* out) {
-  char* at = out;
-  if (rounded.negative) *at++ = '-';
-  *at++ = rounded.digits[0];
-  *at++ = '.';
-  at = copy_digits(rounded, 1, rounded.count - 1, at);
-  at = write_exponent(rounded.exponent - 1, letter, style, at);
-  return static_cast<std::size_t>(at - out);
+  return write_exponent_text(placed(rounded), letter, style, out);
 }
 
 std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style style) {
-  const int exponent = rounded.exponent - 1;
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  const int size = (rounded.negative ? 1 : 0) + 2 + std::max(rounded.count - 1, 0) +
-                   (exponent_has_letter(magnitude, style) ? 1 : 0) + 1 +
-                   (exponent_has_three_digits(magnitude, style) ? 3 : 2);
-  return static_cast<std::size_t>(size);
+  return exponent_text_size(placed(rounded), style);
+}
+
+std::size_t write_exponent_text(const decimal_integer& rounded, char letter, exponent_style style, char* out) {
+  char* at = out;
+  if (rounded.negative) *at++ = '-';
+  // The digits one place on, then the first moved before the point.
+  write_digit_chars(rounded.digits, rounded.count, at + 1);
+  at[0] = at[1];
+  at[1] = '.';
+  at = write_exponent(rounded.exponent - 1, letter, style, at + 1 + rounded.count);
+  return static_cast<std::size_t>(at - out);
+}
+
+std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style style) {
+  return exponent_text_size(placed_digits{nullptr, rounded.count, rounded.exponent, rounded.negative}, style);
 }
 
 std::size_t write_positional_text(const rounded_decimal& rounded, int places, char* out) {
-  // The integer digits must all be real digits, not the zeros past the cap.
-  if (rounded.exponent + places > max_decimal_digits) return 0;
-  char* at = out;
-  if (rounded.negative) *at++ = '-';
-  if (rounded.exponent <= 0) {
-    // "0.", the zeros before the first digit, then the digits up to the last place.
-    *at++ = '0';
-    *at++ = '.';
-    const int leading_zeros = std::min(-rounded.exponent, places);
-    at = copy_digits(rounded, 0, places - leading_zeros, std::fill_n(at, leading_zeros, '0'));
-  } else {
-    at = copy_digits(rounded, 0, rounded.exponent, at);
-    *at++ = '.';
-    at = copy_digits(rounded, rounded.exponent, places, at);
-  }
-  return static_cast<std::size_t>(at - out);
+  return write_positional_text(placed(rounded), places, out);
 }
 
 number_form choose_number_form(const rounded_decimal& decision, int digits) {
@@ -133,6 +251,8 @@ number_form choose_number_form(const rounded_decimal& decision, int digits) {
 }
 
 number_text write_number_text(double value, const number_shape& shape, char* out) {
+  if (number_plan plan; plan_number_text(value, shape, plan))
+    return {plan.form, write_planned_text(plan, shape.letter, shape.style, out)};
   const rounded_decimal decision = decimal_digits(value, digit_mode::after_point, shape.places, shape.max_significant);
   number_text result{choose_number_form(decision, shape.digits), 0};
   if (result.form.positional) {

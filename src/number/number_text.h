@@ -38,6 +38,11 @@ std::size_t write_exponent_text(const rounded_decimal& rounded, char letter, exp
 // field can place the text straight where it stands.
 std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style style);
 
+// The same two for an integer rounding (decimal_integer_digits), whose
+// digits need not be characters first.
+std::size_t write_exponent_text(const decimal_integer& rounded, char letter, exponent_style style, char* out);
+std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style style);
+
 // Requires: `rounded` from decimal_digits(value, after_point, places) with
 // places < max_decimal_digits; `out` has number_text_size characters. Writes
 // [-]iii.fff with "0" before the point when the integer part is zero and
@@ -72,5 +77,20 @@ struct number_text {
   std::size_t length = 0;
 };
 number_text write_number_text(double value, const number_shape& shape, char* out);
+
+// The same decision from integer roundings, before a character is written,
+// so that a field can place the text straight where it stands: the form and
+// the rounding the text shows (`places` after the point in the positional
+// form). False where integer roundings do not tell it (digits past a word, a
+// tie the decision digits leave open): write_number_text answers those.
+struct number_plan {
+  number_form form;
+  decimal_integer shown;
+  int places = 0;
+};
+bool plan_number_text(double value, const number_shape& shape, number_plan& plan);
+// The length of the planned text, and the text, as write_number_text writes it.
+std::size_t planned_text_size(const number_plan& plan, exponent_style style);
+std::size_t write_planned_text(const number_plan& plan, char letter, exponent_style style, char* out);
 
 }  // namespace ulpscope::number::detail

@@ -1,5 +1,5 @@
 // Powers of ten to 128 bits for the fast path of decimal_digits, computed at
-// compile time from exact big integers. Private to the fast path, number/decimal_fast.cpp.
+// compile time from exact big integers. Private to src/number/.
 //
 // The one fact to know: 10^k is kept truncated to 128 bits, so it is less than
 // two units of its last bit low (under one for k > 55, which is cut from the

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -149,6 +151,86 @@ TEST_F(DecimalDigitsUnderRunModes, MatchTheExactReference) {
   }
   EXPECT_TRUE(mismatches.empty()) << ::testing::PrintToString(mismatches);
   EXPECT_EQ(binary64::current_modes(), run_modes) << "a conversion left the modes changed";
+}
+
+std::string show(const decimal_integer& r) {
+  std::string digits(static_cast<std::size_t>(r.count), '?');
+  write_digit_chars(r.digits, r.count, digits.data());
+  return std::string(r.negative ? "-" : "+") + "0." + digits + "e" + std::to_string(r.exponent);
+}
+
+// The integer rounding the number fields take is decimal_digits' rounding
+// whenever it answers, and it answers the fields' requests nearly always.
+TEST_F(DecimalDigitsUnderRunModes, IntegerRoundingIsTheSameRounding) {
+  // The samples, and their significands in [0.5, 1) as the fraction fields show them.
+  const std::vector<double> values = [] {
+    const binary64::conversion_modes plain;
+    std::vector<double> samples = sample_values();
+    const std::size_t count = samples.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      int exponent = 0;
+      samples.push_back(std::frexp(samples[i], &exponent));
+    }
+    return samples;
+  }();
+  const mode_case cases[] = {
+      {digit_mode::significant, 1, max_decimal_digits},
+      {digit_mode::significant, 16, max_decimal_digits},
+      {digit_mode::significant, 17, max_decimal_digits},
+      {digit_mode::significant, 18, max_decimal_digits},
+      {digit_mode::after_point, 18, 23},
+      {digit_mode::after_point, 17, 24},
+      {digit_mode::after_point, 17, 22},
+  };
+  std::vector<std::string> mismatches;
+  std::array<long, std::size(cases)> answered{};
+  std::array<long, std::size(cases)> asked{};
+  for (const double value : values) {
+    for (const mode_case& c : cases) {
+      decimal_integer integer;
+      const bool fits_a_word = c.mode == digit_mode::significant || (std::abs(value) >= 0.001 && std::abs(value) < 1);
+      const auto index = static_cast<std::size_t>(&c - cases);
+      if (fits_a_word) ++asked[index];
+      if (!decimal_integer_digits(value, c.mode, c.n, c.cap, integer)) continue;
+      if (fits_a_word) ++answered[index];
+      const std::string want = show(decimal_digits(value, c.mode, c.n, c.cap));
+      if (show(integer) != want && mismatches.size() < 10)
+        mismatches.push_back("bits " + std::to_string(to_bits(value)) + ": got " + show(integer) + " want " + want);
+    }
+  }
+  EXPECT_TRUE(mismatches.empty()) << ::testing::PrintToString(mismatches);
+  // Nearly every request whose digits fit a word must be answered: the
+  // significant ones, and the after_point ones of values in [0.001, 1). The
+  // rest are the near-ties the integer path leaves open.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_GT(asked[i], 1000) << "case " << i << " has too few samples to tell";
+    EXPECT_GE(answered[i], asked[i] - asked[i] / 100) << "case " << i << ": " << answered[i] << " of " << asked[i];
+  }
+}
+
+TEST(DigitChars, EveryCountWithLeadingZeros) {
+  const std::uint64_t values[] = {0,
+                                  7,
+                                  1234567,
+                                  12345678,
+                                  99999999,
+                                  100000000,
+                                  1000000000000000,
+                                  9999999999999999,
+                                  12345678901234567,
+                                  999999999999999999,
+                                  18446744073709551615u};
+  for (const std::uint64_t value : values) {
+    const std::string all = std::to_string(value);
+    for (int count = 1; count <= 20; ++count) {
+      const std::string want = count >= static_cast<int>(all.size())
+                                   ? std::string(static_cast<std::size_t>(count) - all.size(), '0') + all
+                                   : all.substr(all.size() - static_cast<std::size_t>(count));
+      std::string got(static_cast<std::size_t>(count) + 2, '#');
+      write_digit_chars(value, count, got.data() + 1);
+      EXPECT_EQ(got, "#" + want + "#") << value << " in " << count << " digits";
+    }
+  }
 }
 
 struct digits_case {
