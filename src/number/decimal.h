@@ -72,8 +72,4 @@ inline constexpr int max_integer_digits = 18;
 // otherwise, and decimal_digits answers. Same requirements.
 bool decimal_integer_digits(double value, digit_mode mode, int n, int max_significant, decimal_integer& out);
 
-// The last `count` decimal digits of `value`, leading zeros included, as
-// characters '0'..'9'.
-void write_digit_chars(std::uint64_t value, int count, char* out);
-
 }  // namespace ulpscope::number

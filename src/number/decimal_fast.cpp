@@ -11,6 +11,7 @@
 #include <bit>
 
 #include "number/decimal_paths.h"
+#include "number/digit_chars.h"
 #include "number/powers_of_ten.h"
 #include "number/wide_multiply.h"
 
@@ -45,7 +46,7 @@ struct scaled_value {
 
 // Requires: |v| * 10^k < 10^18, so that the integer part fits 60 bits. False
 // for a power outside the table.
-bool scale_at(const binary_parts& parts, int k, scaled_value& out) {
+[[gnu::always_inline]] inline bool scale_at(const binary_parts& parts, int k, scaled_value& out) {
   if (k < min_power || k > max_power) return false;
   const power_of_ten& power = power_entry(k);
   // Step 1: the 192-bit product w2:w1:w0 = significand * (high:low).
@@ -207,3 +208,15 @@ bool round_fast(double magnitude, const digit_request& request, rounded_decimal&
 }
 
 }  // namespace ulpscope::number::detail
+
+namespace ulpscope::number {
+
+// Here, beside the fast path, so that the path is inlined into it.
+bool decimal_integer_digits(double value, digit_mode mode, int n, int max_significant, decimal_integer& out) {
+  const binary64::double_bits fields(value);
+  if (!detail::round_fast(fields.magnitude(), detail::clamped_request(mode, n, max_significant), out)) return false;
+  out.negative = fields.negative();
+  return true;
+}
+
+}  // namespace ulpscope::number

@@ -8,6 +8,7 @@
 //   round_exactly(5e-324, {significant, 3}) -> "494" x 10^-323
 #pragma once
 
+#include <algorithm>
 #include <bit>
 
 #include "binary64/double_bits.h"
@@ -21,6 +22,13 @@ struct digit_request {
   int n;                // significant digits, or places after the point
   int max_significant;  // the cap of an after_point request
 };
+
+// The arguments of decimal_digits clamped into range, as a request.
+inline digit_request clamped_request(digit_mode mode, int n, int max_significant) {
+  return mode == digit_mode::significant
+             ? digit_request{mode, std::clamp(n, 1, max_decimal_digits), max_decimal_digits}
+             : digit_request{mode, std::max(n, 0), std::clamp(max_significant, 1, max_decimal_digits)};
+}
 
 // The decimal exponent E0 of the unrounded value (10^(E0-1) <= |value| < 10^E0)
 // is this guess or one less: floor(b * log10 2) + 1, with b the binary

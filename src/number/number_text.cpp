@@ -11,6 +11,7 @@
 #include <array>
 
 #include "number/byte_copy.h"
+#include "number/digit_chars.h"
 #include "number/powers_of_ten.h"
 
 namespace ulpscope::number::detail {

@@ -3,6 +3,7 @@
 // comparisons run with flush-to-zero and denormals-are-zero on, as in a
 // run, since subnormals must still convert exactly.
 #include "number/decimal.h"
+#include "number/digit_chars.h"
 
 #include <gtest/gtest.h>
 
@@ -205,31 +206,6 @@ TEST_F(DecimalDigitsUnderRunModes, IntegerRoundingIsTheSameRounding) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     ASSERT_GT(asked[i], 1000) << "case " << i << " has too few samples to tell";
     EXPECT_GE(answered[i], asked[i] - asked[i] / 100) << "case " << i << ": " << answered[i] << " of " << asked[i];
-  }
-}
-
-TEST(DigitChars, EveryCountWithLeadingZeros) {
-  const std::uint64_t values[] = {0,
-                                  7,
-                                  1234567,
-                                  12345678,
-                                  99999999,
-                                  100000000,
-                                  1000000000000000,
-                                  9999999999999999,
-                                  12345678901234567,
-                                  999999999999999999,
-                                  18446744073709551615u};
-  for (const std::uint64_t value : values) {
-    const std::string all = std::to_string(value);
-    for (int count = 1; count <= 20; ++count) {
-      const std::string want = count >= static_cast<int>(all.size())
-                                   ? std::string(static_cast<std::size_t>(count) - all.size(), '0') + all
-                                   : all.substr(all.size() - static_cast<std::size_t>(count));
-      std::string got(static_cast<std::size_t>(count) + 2, '#');
-      write_digit_chars(value, count, got.data() + 1);
-      EXPECT_EQ(got, "#" + want + "#") << value << " in " << count << " digits";
-    }
   }
 }
 
