@@ -208,6 +208,21 @@ std::size_t planned_text_size(const number_plan& plan, exponent_style style) {
 
 std::size_t write_planned_text(const number_plan& plan, char letter, exponent_style style, char* out) {
   if (!plan.form.positional) return write_exponent_text(plan.shown, letter, style, out);
+  // The usual positional text, below 1 with every digit shown: "0.", the
+  // zeros before the first digit, the digits, the zeros after them, each
+  // written in place.
+  const decimal_integer& shown = plan.shown;
+  if (shown.exponent <= 0 && -shown.exponent + shown.count <= plan.places) {
+    char* at = out;
+    if (shown.negative) *at++ = '-';
+    *at++ = '0';
+    *at++ = '.';
+    for (int i = shown.exponent; i < 0; ++i) *at++ = '0';
+    write_digit_chars(shown.digits, shown.count, at);
+    at += shown.count;
+    for (int i = -shown.exponent + shown.count; i < plan.places; ++i) *at++ = '0';
+    return static_cast<std::size_t>(at - out);
+  }
   std::array<char, max_integer_digits + 1> chars;
   return write_positional_text(placed(plan.shown, chars.data()), plan.places, out);
 }
