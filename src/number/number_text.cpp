@@ -170,13 +170,14 @@ bool shown_integer(double value, const decimal_integer& decision, digit_mode mod
 // max_integer_digits.
 number_form choose_integer_form(const decimal_integer& decision, int digits) {
   if (decision.count == 0 || decision.exponent < -1 || decision.exponent > digits) return {};
-  // The first d digits are nines and the next one carries them up; digits
-  // past the end are zeros.
+  // The first d digits are nines and the next one carries them up (digits
+  // past the end are zeros): with c digits, that is digits >= 10^c - 5 x
+  // 10^(c-d-1), no division needed.
   bool carries = false;
   if (decision.count > digits) {
-    const auto dropped = static_cast<std::size_t>(decision.count - digits);
-    carries = decision.digits / integer_powers[dropped] == integer_powers[static_cast<std::size_t>(digits)] - 1 &&
-              decision.digits / integer_powers[dropped - 1] % 10 >= 5;
+    const auto count = static_cast<std::size_t>(decision.count);
+    carries =
+        decision.digits >= integer_powers[count] - 5 * integer_powers[count - static_cast<std::size_t>(digits) - 1];
   }
   if (carries) return decision.exponent < digits ? number_form{true, decision.exponent + 1} : number_form{};
   if (decision.exponent == -1) return {};
