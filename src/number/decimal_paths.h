@@ -1,5 +1,5 @@
 // The two ways decimal_digits rounds a magnitude, behind its one entry in
-// decimal.cpp: the integer fast path (decimal_fast.cpp), which answers only
+// decimal.cpp: the integer fast path (decimal_fast.h), which answers only
 // when it can decide the rounding, and the exact library path
 // (decimal_exact.cpp), which answers every case. Private to src/number/
 //
@@ -43,7 +43,6 @@ inline int decimal_exponent_guess(binary64::double_bits value) {
 // Both require: magnitude finite, nonzero and positive. The sign is the
 // caller's. True with `out` set when the fast path decides the rounding.
 bool round_fast(double magnitude, const digit_request& request, rounded_decimal& out);
-bool round_fast(double magnitude, const digit_request& request, decimal_integer& out);
 rounded_decimal round_exactly(double magnitude, const digit_request& request);
 
 }  // namespace ulpscope::number::detail

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "number/byte_copy.h"
+#include "number/decimal_fast.h"
 #include "number/digit_chars.h"
 #include "number/powers_of_ten.h"
 
@@ -141,6 +142,19 @@ rounded_decimal shown_digits(double value, const rounded_decimal& decision, digi
   return shown;
 }
 
+// write_exponent_text of an integer rounding, inline where a field writes it.
+[[gnu::always_inline]] inline std::size_t write_integer_exponent_text(const decimal_integer& rounded, char letter,
+                                                                      exponent_style style, char* out) {
+  char* at = out;
+  if (rounded.negative) *at++ = '-';
+  // The digits one place on, then the first moved before the point.
+  write_digit_chars(rounded.digits, rounded.count, at + 1);
+  at[0] = at[1];
+  at[1] = '.';
+  at = write_exponent(rounded.exponent - 1, letter, style, at + 1 + rounded.count);
+  return static_cast<std::size_t>(at - out);
+}
+
 // round_again for an integer rounding: the same decision, by division.
 bool round_again(const decimal_integer& decision, int count, decimal_integer& out) {
   if (count < 1 || decision.count <= count) return false;
@@ -163,7 +177,7 @@ bool round_again(const decimal_integer& decision, int count, decimal_integer& ou
 // digits nor a fresh integer rounding tell them.
 bool shown_integer(double value, const decimal_integer& decision, digit_mode mode, int n, decimal_integer& shown) {
   const int count = mode == digit_mode::significant ? n : decision.exponent + n;
-  return round_again(decision, count, shown) || decimal_integer_digits(value, mode, n, max_decimal_digits, shown);
+  return round_again(decision, count, shown) || integer_rounding(value, mode, n, max_decimal_digits, shown);
 }
 
 // choose_number_form from an integer rounding. Requires: 1 <= digits <=
@@ -184,13 +198,12 @@ number_form choose_integer_form(const decimal_integer& decision, int digits) {
   return {true, decision.exponent};
 }
 
-}  // namespace
-
-bool plan_number_text(double value, const number_shape& shape, number_plan& plan) {
+// plan_number_text, planned_text_size and write_planned_text, inline where
+// a field is placed.
+[[gnu::always_inline]] inline bool plan_text(double value, const number_shape& shape, number_plan& plan) {
   if (shape.digits < 1 || shape.digits >= max_integer_digits) return false;
   decimal_integer decision;
-  if (!decimal_integer_digits(value, digit_mode::after_point, shape.places, shape.max_significant, decision))
-    return false;
+  if (!integer_rounding(value, digit_mode::after_point, shape.places, shape.max_significant, decision)) return false;
   plan.form = choose_integer_form(decision, shape.digits);
   if (plan.form.positional) {
     plan.places = shape.digits - plan.form.integer_digits;
@@ -200,15 +213,16 @@ bool plan_number_text(double value, const number_shape& shape, number_plan& plan
   return shown_integer(value, decision, digit_mode::significant, shape.digits + 1, plan.shown);
 }
 
-std::size_t planned_text_size(const number_plan& plan, exponent_style style) {
+[[gnu::always_inline]] inline std::size_t planned_size(const number_plan& plan, exponent_style style) {
   if (!plan.form.positional) return exponent_text_size(plan.shown, style);
   const int exponent = plan.shown.exponent;
   const int integer_part = exponent <= 0 ? 1 : exponent;
   return static_cast<std::size_t>((plan.shown.negative ? 1 : 0) + integer_part + 1 + plan.places);
 }
 
-std::size_t write_planned_text(const number_plan& plan, char letter, exponent_style style, char* out) {
-  if (!plan.form.positional) return write_exponent_text(plan.shown, letter, style, out);
+[[gnu::always_inline]] inline std::size_t write_plan(const number_plan& plan, char letter, exponent_style style,
+                                                     char* out) {
+  if (!plan.form.positional) return write_integer_exponent_text(plan.shown, letter, style, out);
   // The usual positional text, below 1 with every digit shown: "0.", the
   // zeros before the first digit, the digits, the zeros after them, each
   // written in place.
@@ -228,6 +242,31 @@ std::size_t write_planned_text(const number_plan& plan, char letter, exponent_st
   return write_positional_text(placed(plan.shown, chars.data()), plan.places, out);
 }
 
+}  // namespace
+
+bool plan_number_text(double value, const number_shape& shape, number_plan& plan) {
+  return plan_text(value, shape, plan);
+}
+
+std::size_t planned_text_size(const number_plan& plan, exponent_style style) { return planned_size(plan, style); }
+
+std::size_t write_planned_text(const number_plan& plan, char letter, exponent_style style, char* out) {
+  return write_plan(plan, letter, style, out);
+}
+
+bool place_number_text(double value, const number_shape& shape, int width, int positional_tail, char* out) {
+  number_plan plan;
+  if (!plan_text(value, shape, plan)) return false;
+  const std::size_t length = planned_size(plan, shape.style);
+  const int room = plan.form.positional ? width - positional_tail : width;
+  if (room <= 0 || length > static_cast<std::size_t>(room)) return false;
+  const auto blanks = static_cast<std::size_t>(room) - length;
+  fill_blanks(out, blanks);
+  write_plan(plan, shape.letter, shape.style, out + blanks);
+  fill_blanks(out + room, static_cast<std::size_t>(width - room));
+  return true;
+}
+
 std::size_t write_exponent_text(const rounded_decimal& rounded, char letter, exponent_style style, char* out) {
   return write_exponent_text(placed(rounded), letter, style, out);
 }
@@ -237,18 +276,21 @@ std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style st
 }
 
 std::size_t write_exponent_text(const decimal_integer& rounded, char letter, exponent_style style, char* out) {
-  char* at = out;
-  if (rounded.negative) *at++ = '-';
-  // The digits one place on, then the first moved before the point.
-  write_digit_chars(rounded.digits, rounded.count, at + 1);
-  at[0] = at[1];
-  at[1] = '.';
-  at = write_exponent(rounded.exponent - 1, letter, style, at + 1 + rounded.count);
-  return static_cast<std::size_t>(at - out);
+  return write_integer_exponent_text(rounded, letter, style, out);
 }
 
 std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style style) {
   return exponent_text_size(placed_digits{nullptr, rounded.count, rounded.exponent, rounded.negative}, style);
+}
+
+bool place_exponent_text(double value, int significant, char letter, exponent_style style, int width, char* out) {
+  decimal_integer rounded;
+  if (!integer_rounding(value, digit_mode::significant, significant, max_decimal_digits, rounded)) return false;
+  const std::size_t length = exponent_text_size(rounded, style);
+  if (width <= 0 || length > static_cast<std::size_t>(width)) return false;
+  fill_blanks(out, static_cast<std::size_t>(width) - length);
+  write_integer_exponent_text(rounded, letter, style, out + (static_cast<std::size_t>(width) - length));
+  return true;
 }
 
 std::size_t write_positional_text(const rounded_decimal& rounded, int places, char* out) {

@@ -43,6 +43,12 @@ std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style st
 std::size_t write_exponent_text(const decimal_integer& rounded, char letter, exponent_style style, char* out);
 std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style style);
 
+// The exponent text of `value` with `significant` digits, right-aligned in
+// `width` columns after blanks, from an integer rounding: a scientific field
+// in one call. False, with nothing written, where the integer rounding is
+// not to be had or the text does not fit; the digit path answers those.
+bool place_exponent_text(double value, int significant, char letter, exponent_style style, int width, char* out);
+
 // Requires: `rounded` from decimal_digits(value, after_point, places) with
 // places < max_decimal_digits; `out` has number_text_size characters. Writes
 // [-]iii.fff with "0" before the point when the integer part is zero and
@@ -92,5 +98,12 @@ bool plan_number_text(double value, const number_shape& shape, number_plan& plan
 // The length of the planned text, and the text, as write_number_text writes it.
 std::size_t planned_text_size(const number_plan& plan, exponent_style style);
 std::size_t write_planned_text(const number_plan& plan, char letter, exponent_style style, char* out);
+
+// A general field in one call: the planned text placed in `width` columns,
+// the exponent form right-aligned in all of them, the positional form
+// right-aligned in the first width - positional_tail and blanks after it.
+// False, with nothing written, where plan_number_text is false or the text
+// does not fit; write_number_text answers those.
+bool place_number_text(double value, const number_shape& shape, int width, int positional_tail, char* out);
 
 }  // namespace ulpscope::number::detail

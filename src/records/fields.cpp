@@ -58,8 +58,7 @@ std::size_t place_positional(std::string_view text, int width, char* out) {
 
 // An exponent text right-aligned in the field, written in place after its
 // blanks.
-template <typename rounding_type>
-std::size_t place_exponent_text(const rounding_type& rounded, int width, char letter, char* out) {
+std::size_t place_exponent_text(const number::rounded_decimal& rounded, int width, char letter, char* out) {
   const std::size_t length = number::detail::exponent_text_size(rounded, exponent_style::letter_then_two_digits);
   if (width <= 0) return 0;
   const auto columns = static_cast<std::size_t>(width);
@@ -121,10 +120,10 @@ std::size_t render_scientific_field(double value, int width, int digits, char le
   }
   // Step 3: d + 1 significant digits, one before the point, written straight
   // into the field after its blanks.
-  // An integer rounding where the digits fit one, else the digit path.
-  if (number::decimal_integer rounded; number::decimal_integer_digits(
-          value, number::digit_mode::significant, after_point + 1, number::max_decimal_digits, rounded)) {
-    return place_exponent_text(rounded, width, letter, out);
+  // From an integer rounding where the digits fit one, else the digit path.
+  if (number::detail::place_exponent_text(value, after_point + 1, letter, exponent_style::letter_then_two_digits, width,
+                                          out)) {
+    return static_cast<std::size_t>(width);
   }
   return place_exponent_text(number::decimal_digits(value, number::digit_mode::significant, after_point + 1), width,
                              letter, out);
@@ -153,20 +152,9 @@ std::size_t render_general_field(double value, int width, int digits, char* out)
   const number::detail::number_shape shape{significant, places, std::clamp(width, 1, significant + places), 'E',
                                            exponent_style::letter_then_two_digits};
   // Integer roundings nearly always tell the text and its length first; it
-  // is then written where it stands.
-  if (number::detail::number_plan plan; number::detail::plan_number_text(value, shape, plan)) {
-    const std::size_t length = number::detail::planned_text_size(plan, shape.style);
-    const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
-    // The exponent form stands in the whole field; the positional one in the
-    // first w - 4 columns, when it fits with its "0" (else, below).
-    const std::size_t room = plan.form.positional ? columns - std::min<std::size_t>(columns, 4) : columns;
-    if (length <= room && (plan.form.positional ? width >= 4 : width > 0)) {
-      number::detail::fill_blanks(out, room - length);
-      number::detail::write_planned_text(plan, shape.letter, shape.style, out + (room - length));
-      number::detail::fill_blanks(out + room, columns - room);
-      return columns;
-    }
-  }
+  // is then written where it stands: the positional form in the first w - 4
+  // columns, four blanks after it, when it fits with its "0" (else, below).
+  if (number::detail::place_number_text(value, shape, width, 4, out)) return static_cast<std::size_t>(width);
   std::array<char, number_text_size> text;
   const number::detail::number_text shown = number::detail::write_number_text(value, shape, text.data());
   // Step 4: the exponent form stands in the whole field.
