@@ -56,6 +56,11 @@ placed_digits placed(const decimal_integer& rounded, char* chars) {
   return {chars, rounded.count, rounded.exponent, rounded.negative};
 }
 
+// The place of an integer rounding's digits without the digits, for its size.
+placed_digits placed_size_only(const decimal_integer& rounded) {
+  return {nullptr, rounded.count, rounded.exponent, rounded.negative};
+}
+
 // `count` digits of `rounded` from digit `first` on; zeros past its end.
 char* copy_digits(const placed_digits& rounded, int first, int count, char* out) {
   const int available = std::clamp(rounded.count - first, 0, count);
@@ -214,7 +219,7 @@ number_form choose_integer_form(const decimal_integer& decision, int digits) {
 }
 
 [[gnu::always_inline]] inline std::size_t planned_size(const number_plan& plan, exponent_style style) {
-  if (!plan.form.positional) return exponent_text_size(plan.shown, style);
+  if (!plan.form.positional) return exponent_text_size(placed_size_only(plan.shown), style);
   const int exponent = plan.shown.exponent;
   const int integer_part = exponent <= 0 ? 1 : exponent;
   return static_cast<std::size_t>((plan.shown.negative ? 1 : 0) + integer_part + 1 + plan.places);
@@ -280,13 +285,13 @@ std::size_t write_exponent_text(const decimal_integer& rounded, char letter, exp
 }
 
 std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style style) {
-  return exponent_text_size(placed_digits{nullptr, rounded.count, rounded.exponent, rounded.negative}, style);
+  return exponent_text_size(placed_size_only(rounded), style);
 }
 
 bool place_exponent_text(double value, int significant, char letter, exponent_style style, int width, char* out) {
   decimal_integer rounded;
   if (!integer_rounding(value, digit_mode::significant, significant, max_decimal_digits, rounded)) return false;
-  const std::size_t length = exponent_text_size(rounded, style);
+  const std::size_t length = exponent_text_size(placed_size_only(rounded), style);
   if (width <= 0 || length > static_cast<std::size_t>(width)) return false;
   fill_blanks(out, static_cast<std::size_t>(width) - length);
   write_integer_exponent_text(rounded, letter, style, out + (static_cast<std::size_t>(width) - length));
