@@ -15,8 +15,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -101,8 +103,38 @@ constexpr bool fits_field(layout_op op) {
   }
 }
 
+// The characters a step may take of the record's storage: a tab its column,
+// a field its width (a text field without width: its item's length), a
+// literal its length. Their sum and the terminator bound every record the
+// layout makes, as no step moves the position further than that.
+template <const auto& shape, std::size_t step, typename items_type>
+constexpr std::size_t room_of_step(std::int32_t width_now, const items_type& items) {
+  constexpr layout_item field = shape[step];
+  if constexpr (field.op == layout_op::text_field && field.width <= 0) {
+    return std::get<item_of_step<shape>(step)>(items).size();
+  } else if constexpr (field.op == layout_op::integer_field && field.width == runtime_width) {
+    return static_cast<std::size_t>(std::clamp<std::int32_t>(width_now, 0, max_field_width));
+  } else if constexpr (is_data_op(field.op)) {
+    return static_cast<std::size_t>(std::clamp<int>(field.width, 0, max_field_width));
+  } else if constexpr (field.op == layout_op::literal_text) {
+    return field.literal.size();
+  } else if constexpr (field.op == layout_op::column_tab) {
+    return static_cast<std::size_t>(std::max<int>(field.width, 1));
+  } else {
+    return 0;
+  }
+}
+
+template <const auto& shape, typename items_type, std::size_t... steps>
+constexpr std::size_t room_of_record(std::int32_t width_now, const items_type& items, std::index_sequence<steps...>) {
+  return (record_terminator.size() + ... + room_of_step<shape, steps>(width_now, items));
+}
+
+// One step. A field with a width writes exactly that many characters
+// (records/fields.h), so the position after it is known here, and with it
+// every column up to the next text of the items' own length.
 template <const auto& shape, std::size_t step, typename sink_type, typename items_type>
-inline void carry_out_step(record_buffer& record, sink_type& sink, std::int32_t width_now, field_memo* memo,
+inline void carry_out_step(record_line& record, sink_type& sink, std::int32_t width_now, field_memo* memo,
                            const items_type& items) {
   constexpr layout_item field = shape[step];
   static_assert(field.op != layout_op::repeat_begin && field.op != layout_op::repeat_end,
@@ -110,24 +142,24 @@ inline void carry_out_step(record_buffer& record, sink_type& sink, std::int32_t 
   if constexpr (is_data_op(field.op)) {
     const auto& value = std::get<item_of_step<shape>(step)>(items);
     static_assert(fits_field<std::remove_cvref_t<decltype(value)>>(field.op), "an item of another kind than its field");
+    char* out = record.field_at_position();
     if constexpr (field.op == layout_op::text_field && field.width <= 0) {
-      number::detail::copy_bytes(record.field_at_position(value.size()), value.data(), value.size());
+      number::detail::copy_bytes(out, value.data(), value.size());
       record.advance(value.size());
     } else if constexpr (field.op == layout_op::text_field) {
-      record.advance(
-          render_text_field(value, field.width, record.field_at_position(static_cast<std::size_t>(field.width))));
+      render_text_field(value, field.width, out);
+      record.advance(static_cast<std::size_t>(std::min<int>(field.width, max_field_width)));
     } else if constexpr (field.op == layout_op::integer_field) {
       const int width = field.width == runtime_width ? std::clamp<std::int32_t>(width_now, 0, max_field_width)
-                                                     : std::min<int>(field.width, max_field_width);
-      record.advance(render_integer_in_place(value, width, record.field_at_position(static_cast<std::size_t>(width))));
+                                                     : std::clamp<int>(field.width, 0, max_field_width);
+      record.advance(render_integer_in_place(value, width, out));
     } else {
       constexpr int width = std::clamp<int>(field.width, 0, max_field_width);
-      record.advance(
-          render_number_field(memo, field, value, width, record.field_at_position(static_cast<std::size_t>(width))));
+      render_number_field(memo, field, value, width, out);
+      record.advance(static_cast<std::size_t>(width));
     }
   } else if constexpr (field.op == layout_op::literal_text) {
-    number::detail::copy_bytes(record.field_at_position(field.literal.size()), field.literal.data(),
-                               field.literal.size());
+    number::detail::copy_bytes(record.field_at_position(), field.literal.data(), field.literal.size());
     record.advance(field.literal.size());
   } else if constexpr (field.op == layout_op::column_tab) {
     record.move_to_column(field.width);
@@ -138,10 +170,22 @@ inline void carry_out_step(record_buffer& record, sink_type& sink, std::int32_t 
   }
 }
 
+// The steps up to `end`, then the record to `sink`, in `storage` of at
+// least room_of_record characters.
 template <const auto& shape, typename sink_type, typename items_type, std::size_t... steps>
-inline void carry_out_steps(record_buffer& record, sink_type& sink, std::int32_t width_now, field_memo* memo,
-                            const items_type& items, std::index_sequence<steps...>) {
+inline void carry_out_record(char* storage, sink_type& sink, std::int32_t width_now, field_memo* memo,
+                             const items_type& items, std::index_sequence<steps...>) {
+  record_line record(storage);
   (carry_out_step<shape, steps>(record, sink, width_now, memo, items), ...);
+  record.deliver(sink);
+}
+
+// A record longer than the stack storage, from the heap.
+template <const auto& shape, typename sink_type, typename items_type, typename steps_type>
+[[gnu::cold, gnu::noinline]] void carry_out_long_record(std::size_t room, sink_type& sink, std::int32_t width_now,
+                                                        field_memo* memo, const items_type& items, steps_type steps) {
+  const auto storage = std::make_unique_for_overwrite<char[]>(room);
+  carry_out_record<shape>(storage.get(), sink, width_now, memo, items, steps);
 }
 
 }  // namespace detail
@@ -155,10 +199,17 @@ inline void carry_out_steps(record_buffer& record, sink_type& sink, std::int32_t
 template <const auto& shape, typename sink_type, typename... item_types>
 [[gnu::noinline]] void write_compiled_record(sink_type& sink, std::int32_t width_now, field_memo* memo,
                                              const item_types&... items) {
-  detail::record_buffer record;
-  detail::carry_out_steps<shape>(record, sink, width_now, memo, std::tie(items...),
-                                 std::make_index_sequence<detail::end_of_record<shape>(sizeof...(items))>{});
-  record.deliver(sink);
+  // Step 1: the steps carried out, and the storage they need at most, sized
+  // once here so that no field checks it.
+  const auto all_items = std::tie(items...);
+  constexpr auto steps = std::make_index_sequence<detail::end_of_record<shape>(sizeof...(items))>{};
+  const std::size_t room = detail::room_of_record<shape>(width_now, all_items, steps);
+  if (room > detail::record_room_on_stack) [[unlikely]] {
+    return detail::carry_out_long_record<shape>(room, sink, width_now, memo, all_items, steps);
+  }
+  // Step 2: the record, on the stack.
+  std::array<char, detail::record_room_on_stack> storage;
+  detail::carry_out_record<shape>(storage.data(), sink, width_now, memo, all_items, steps);
 }
 
 }  // namespace ulpscope::records

@@ -5,9 +5,14 @@
 // A record is handed to its sink whole: the columns from 1 to the furthest one
 // written, then CR LF unless a line hold came. Columns a tab skips hold blanks
 // only if something is written after them, which is why "x2 =x" stays five
-// characters although its layout tabs to 14. The buffer lives on the stack
-// (512 characters, far more than any record of the tool) and moves to the heap
-// only for a longer record, so nothing is cut.
+// characters although its layout tabs to 14.
+//
+// The one fact to know: the rules live in `record_line`, over storage its
+// owner sizes. The compiled layouts size it once per record, before the first
+// field, and keep the line in registers (nothing outside sees its address);
+// the interpreter's `record_buffer` grows its storage field by field. The
+// buffer lives on the stack (512 characters, far more than any record of the
+// tool) and moves to the heap only for a longer record, so nothing is cut.
 #pragma once
 
 #include <algorithm>
@@ -21,19 +26,24 @@
 
 namespace ulpscope::records::detail {
 
-class record_buffer {
- public:
-  record_buffer() = default;
-  record_buffer(const record_buffer&) = delete;
-  record_buffer& operator=(const record_buffer&) = delete;
+// The storage of a record on the stack; a longer record moves to the heap.
+inline constexpr std::size_t record_room_on_stack = 512;
 
-  // Room for `width` characters at the position, and for the terminator
-  // after them; the columns skipped since the furthest one written become
-  // blanks. So the furthest column always leaves room for the terminator.
-  char* field_at_position(std::size_t width) {
+// The columns of a record over `data`. Requires: the storage has room for
+// field_end(width) characters before each field_at_position(width).
+class record_line {
+ public:
+  explicit record_line(char* data) : data_(data) {}
+
+  // Characters the storage needs for a field of `width` at the position and
+  // the terminator after it.
+  std::size_t field_end(std::size_t width) const { return position_ - 1 + width + record_terminator.size(); }
+
+  // The field at the position; the columns skipped since the furthest one
+  // written become blanks. So the furthest column always leaves room for the
+  // terminator.
+  char* field_at_position() {
     const std::size_t start = position_ - 1;
-    const std::size_t needed = start + width + record_terminator.size();
-    if (needed > capacity_) grow(needed);
     if (start > furthest_) number::detail::fill_blanks(data_ + furthest_, start - furthest_);
     return data_ + start;
   }
@@ -60,23 +70,56 @@ class record_buffer {
     held_ = false;
   }
 
+  // The same record, moved to larger storage that holds its characters.
+  void move_to(char* data) { data_ = data; }
+  std::size_t furthest() const { return furthest_; }
+
+ private:
+  char* data_;
+  std::size_t position_ = 1;  // column of the next character
+  std::size_t furthest_ = 0;  // last column written; 0 for none
+  bool held_ = false;
+};
+
+// A record line with storage that grows as fields need it: for the
+// interpreter, whose layouts are known only at run time.
+class record_buffer {
+ public:
+  record_buffer() = default;
+  record_buffer(const record_buffer&) = delete;
+  record_buffer& operator=(const record_buffer&) = delete;
+
+  // Room for `width` characters at the position, and for the terminator
+  // after them.
+  char* field_at_position(std::size_t width) {
+    const std::size_t needed = line_.field_end(width);
+    if (needed > capacity_) grow(needed);
+    return line_.field_at_position();
+  }
+
+  void advance(std::size_t written) { line_.advance(written); }
+  void move_to_column(int column) { line_.move_to_column(column); }
+  void hold() { line_.hold(); }
+
+  template <typename sink_type>
+  void deliver(sink_type& sink) {
+    line_.deliver(sink);
+  }
+
  private:
   // Only for a record longer than any the tool writes.
   [[gnu::cold, gnu::noinline]] void grow(std::size_t size) {
     const std::size_t grown = std::max(size, 2 * capacity_);
-    if (data_ == inline_storage_.data()) grown_storage_.assign(data_, furthest_);
+    if (grown_storage_.empty()) grown_storage_.assign(inline_storage_.data(), line_.furthest());
     grown_storage_.resize(grown, ' ');
-    data_ = grown_storage_.data();
+    line_.move_to(grown_storage_.data());
     capacity_ = grown;
   }
 
-  std::array<char, 512> inline_storage_;
+  std::array<char, record_room_on_stack> inline_storage_;
   std::string grown_storage_;
-  char* data_ = inline_storage_.data();
   std::size_t capacity_ = inline_storage_.size();
-  std::size_t position_ = 1;  // column of the next character
-  std::size_t furthest_ = 0;  // last column written; 0 for none
-  bool held_ = false;
+  record_line line_{inline_storage_.data()};
 };
 
 }  // namespace ulpscope::records::detail
