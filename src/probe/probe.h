@@ -42,4 +42,23 @@ ordering compare(double probe, double x) noexcept;
 // single-precision log10 as the tool always has: exact for -1073..1024.
 std::int32_t digit_count(std::int32_t n) noexcept;
 
+// digit_count with its last answer remembered: a sweep asks it for the
+// exponent of every x, and the exponent changes only from one binade to the
+// next. The same n gives the same count, so remembering changes nothing.
+//   digit_count_memo widths;  widths(-1021) -> 5 (computed)  widths(-1021) -> 5 (remembered)
+class digit_count_memo {
+ public:
+  std::int32_t operator()(std::int32_t n) noexcept {
+    if (n != last_) {
+      last_ = n;
+      count_ = digit_count(n);
+    }
+    return count_;
+  }
+
+ private:
+  std::int32_t last_ = 0;
+  std::int32_t count_ = digit_count(0);
+};
+
 }  // namespace ulpscope::probe
