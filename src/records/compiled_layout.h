@@ -37,10 +37,11 @@ namespace detail {
 inline constexpr int max_field_width = 32767;
 
 // A scientific or general field, from the memo when it has the text.
-inline std::size_t render_number_field(field_memo* memo, const layout_item& field, double value, int width, char* out) {
+[[gnu::always_inline]] inline std::size_t render_number_field(field_memo* memo, const layout_item& field, double value,
+                                                              int width, char* out) {
   if (memo != nullptr) {
     if (const char* known = memo->find(value, field, width)) {
-      number::detail::copy_bytes(out, known, static_cast<std::size_t>(width));
+      copy_characters(out, known, static_cast<std::size_t>(width));
       return static_cast<std::size_t>(width);
     }
   }
@@ -51,21 +52,22 @@ inline std::size_t render_number_field(field_memo* memo, const layout_item& fiel
   return written;
 }
 
-// An integer right-aligned in `width` columns, its digits written in place;
-// asterisks when it does not fit.
+// An integer right-aligned in `width` columns, its digits written in place
+// from the right; asterisks when it does not fit.
 inline std::size_t render_integer_in_place(std::int32_t value, int width, char* out) {
   if (width <= 0) return 0;
   std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  int length = value < 0 ? 1 : 0;
-  for (std::uint32_t rest = magnitude; ++length, rest >= 10;) rest /= 10;
-  if (length > width) return number::detail::fill_asterisks(out, width);
   char* at = out + width;
   do {
+    if (at == out) return number::detail::fill_asterisks(out, width);
     *--at = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) *--at = '-';
-  number::detail::fill_blanks(out, static_cast<std::size_t>(at - out));
+  if (value < 0) {
+    if (at == out) return number::detail::fill_asterisks(out, width);
+    *--at = '-';
+  }
+  fill_blank_columns(out, static_cast<std::size_t>(at - out));
   return static_cast<std::size_t>(width);
 }
 
@@ -134,8 +136,8 @@ constexpr std::size_t room_of_record(std::int32_t width_now, const items_type& i
 // (records/fields.h), so the position after it is known here, and with it
 // every column up to the next text of the items' own length.
 template <const auto& shape, std::size_t step, typename sink_type, typename items_type>
-inline void carry_out_step(record_line& record, sink_type& sink, std::int32_t width_now, field_memo* memo,
-                           const items_type& items) {
+[[gnu::always_inline]] inline void carry_out_step(record_line& record, sink_type& sink, std::int32_t width_now,
+                                                  field_memo* memo, const items_type& items) {
   constexpr layout_item field = shape[step];
   static_assert(field.op != layout_op::repeat_begin && field.op != layout_op::repeat_end,
                 "repeat groups are carried out by write_formatted_record");
@@ -144,7 +146,7 @@ inline void carry_out_step(record_line& record, sink_type& sink, std::int32_t wi
     static_assert(fits_field<std::remove_cvref_t<decltype(value)>>(field.op), "an item of another kind than its field");
     char* out = record.field_at_position();
     if constexpr (field.op == layout_op::text_field && field.width <= 0) {
-      number::detail::copy_bytes(out, value.data(), value.size());
+      copy_characters(out, value.data(), value.size());
       record.advance(value.size());
     } else if constexpr (field.op == layout_op::text_field) {
       render_text_field(value, field.width, out);
@@ -159,7 +161,7 @@ inline void carry_out_step(record_line& record, sink_type& sink, std::int32_t wi
       record.advance(static_cast<std::size_t>(width));
     }
   } else if constexpr (field.op == layout_op::literal_text) {
-    number::detail::copy_bytes(record.field_at_position(), field.literal.data(), field.literal.size());
+    copy_characters(record.field_at_position(), field.literal.data(), field.literal.size());
     record.advance(field.literal.size());
   } else if constexpr (field.op == layout_op::column_tab) {
     record.move_to_column(field.width);
@@ -173,8 +175,9 @@ inline void carry_out_step(record_line& record, sink_type& sink, std::int32_t wi
 // The steps up to `end`, then the record to `sink`, in `storage` of at
 // least room_of_record characters.
 template <const auto& shape, typename sink_type, typename items_type, std::size_t... steps>
-inline void carry_out_record(char* storage, sink_type& sink, std::int32_t width_now, field_memo* memo,
-                             const items_type& items, std::index_sequence<steps...>) {
+[[gnu::always_inline]] inline void carry_out_record(char* storage, sink_type& sink, std::int32_t width_now,
+                                                    field_memo* memo, const items_type& items,
+                                                    std::index_sequence<steps...>) {
   record_line record(storage);
   (carry_out_step<shape, steps>(record, sink, width_now, memo, items), ...);
   record.deliver(sink);

@@ -18,13 +18,51 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "number/byte_copy.h"
 #include "records/record.h"
 
 namespace ulpscope::records::detail {
+
+// Copies and blanks of the few characters a field or a tab's gap holds: two
+// overlapping moves of 8, 4, 2 or 1 bytes, a loop only past 16, and with a
+// size known at compile time, one branch.
+//   copy_characters(out, "x1:", 3) -> out holds "x1:"
+//   fill_blank_columns(out, 5)     -> out holds "     "
+[[gnu::always_inline]] inline void copy_characters(char* out, const char* in, std::size_t size) {
+  const auto move = [&](std::size_t at, std::size_t bytes) { std::memcpy(out + at, in + at, bytes); };
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) move(at, 8);
+    move(size - 8, 8);
+  } else if (size >= 4) {
+    move(0, 4);
+    move(size - 4, 4);
+  } else if (size >= 2) {
+    move(0, 2);
+    move(size - 2, 2);
+  } else if (size == 1) {
+    *out = *in;
+  }
+}
+
+[[gnu::always_inline]] inline void fill_blank_columns(char* out, std::size_t size) {
+  static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const auto blank = [&](std::size_t at, std::size_t bytes) { std::memcpy(out + at, blanks, bytes); };
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) blank(at, 8);
+    blank(size - 8, 8);
+  } else if (size >= 4) {
+    blank(0, 4);
+    blank(size - 4, 4);
+  } else if (size >= 2) {
+    blank(0, 2);
+    blank(size - 2, 2);
+  } else if (size == 1) {
+    *out = ' ';
+  }
+}
 
 // The storage of a record on the stack; a longer record moves to the heap.
 inline constexpr std::size_t record_room_on_stack = 512;
@@ -44,7 +82,7 @@ class record_line {
   // terminator.
   char* field_at_position() {
     const std::size_t start = position_ - 1;
-    if (start > furthest_) number::detail::fill_blanks(data_ + furthest_, start - furthest_);
+    if (start > furthest_) fill_blank_columns(data_ + furthest_, start - furthest_);
     return data_ + start;
   }
 
