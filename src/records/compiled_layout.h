@@ -8,10 +8,10 @@
 // The one fact to know: the layout is a template argument, so every step, the
 // item each data field takes and the step where the items run out are known
 // to the compiler; only the values are read at run time. The items are
-// arguments of their own types (std::string_view for a text field, double for
-// a scientific or general one, std::int32_t for an integer one), and a field
-// given an item of another kind does not compile. Repeat groups are left to
-// the interpreter.
+// arguments of their own types (std::string_view or fixed_text for a text
+// field, double for a scientific or general one, std::int32_t for an integer
+// one), and a field given an item of another kind does not compile. Repeat
+// groups are left to the interpreter.
 #pragma once
 
 #include <algorithm>
@@ -31,7 +31,35 @@
 #include "records/record_buffer.h"
 
 namespace ulpscope::records {
+
+// A text item whose length is part of its type: every column after it is
+// then known to the compiler too. For the labels of the sweep's records.
+//   constexpr fixed_text label{"x1:"};  // fixed_text<3>
+template <std::size_t length>
+struct fixed_text {
+  consteval fixed_text(const char (&text)[length + 1]) : data(text) {}
+  constexpr std::string_view view() const { return {data, length}; }
+  const char* data;
+};
+template <std::size_t size>
+fixed_text(const char (&)[size]) -> fixed_text<size - 1>;
+
 namespace detail {
+
+template <typename>
+inline constexpr bool is_fixed_text = false;
+template <std::size_t length>
+inline constexpr bool is_fixed_text<fixed_text<length>> = true;
+
+// The characters of a text item.
+template <typename text_type>
+constexpr std::string_view text_of(const text_type& text) {
+  if constexpr (is_fixed_text<text_type>) {
+    return text.view();
+  } else {
+    return text;
+  }
+}
 
 // Field widths beyond this are taken as this; no layout comes near it.
 inline constexpr int max_field_width = 32767;
@@ -99,7 +127,7 @@ constexpr std::size_t end_of_record(std::size_t item_count) {
 template <typename value_type>
 constexpr bool fits_field(layout_op op) {
   switch (op) {
-    case layout_op::text_field: return std::is_same_v<value_type, std::string_view>;
+    case layout_op::text_field: return std::is_same_v<value_type, std::string_view> || is_fixed_text<value_type>;
     case layout_op::integer_field: return std::is_same_v<value_type, std::int32_t>;
     default: return std::is_same_v<value_type, double>;
   }
@@ -113,7 +141,7 @@ template <const auto& shape, std::size_t step, typename items_type>
 constexpr std::size_t room_of_step(std::int32_t width_now, const items_type& items) {
   constexpr layout_item field = shape[step];
   if constexpr (field.op == layout_op::text_field && field.width <= 0) {
-    return std::get<item_of_step<shape>(step)>(items).size();
+    return text_of(std::get<item_of_step<shape>(step)>(items)).size();
   } else if constexpr (field.op == layout_op::integer_field && field.width == runtime_width) {
     return static_cast<std::size_t>(std::clamp<std::int32_t>(width_now, 0, max_field_width));
   } else if constexpr (is_data_op(field.op)) {
@@ -146,10 +174,11 @@ template <const auto& shape, std::size_t step, typename sink_type, typename item
     static_assert(fits_field<std::remove_cvref_t<decltype(value)>>(field.op), "an item of another kind than its field");
     char* out = record.field_at_position();
     if constexpr (field.op == layout_op::text_field && field.width <= 0) {
-      copy_characters(out, value.data(), value.size());
-      record.advance(value.size());
+      const std::string_view text = text_of(value);
+      copy_characters(out, text.data(), text.size());
+      record.advance(text.size());
     } else if constexpr (field.op == layout_op::text_field) {
-      render_text_field(value, field.width, out);
+      render_text_field(text_of(value), field.width, out);
       record.advance(static_cast<std::size_t>(std::min<int>(field.width, max_field_width)));
     } else if constexpr (field.op == layout_op::integer_field) {
       const int width = field.width == runtime_width ? std::clamp<std::int32_t>(width_now, 0, max_field_width)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "recording_sink.h"
@@ -124,6 +125,30 @@ TEST(CompiledRecord, TextsOfAnyLengthAsTheInterpreterGivesThem) {
   });
   ASSERT_EQ(far_tab.size(), 2u);
   EXPECT_EQ(far_tab[1], "  ab" + std::string(595, ' ') + long_text + "\r\n");
+}
+
+// A text whose length is in its type gives the records its characters give,
+// in fields of its own length and of a width alike.
+TEST(CompiledRecord, FixedTextsAsTheirCharacters) {
+  constexpr fixed_text greater{"x2 >x"};
+  constexpr fixed_text difference{"x2-x = "};
+  constexpr fixed_text cut{"abcdef"};
+  constexpr fixed_text two{"ab"};
+  constexpr fixed_text thirty{"a fixed text of thirty letters"};
+  static_assert(std::is_same_v<decltype(difference), const fixed_text<7>>);
+  EXPECT_EQ(
+      records_of([&](recording_sink& s) {
+        write_compiled_record<stop_then_number>(s, 0, nullptr, greater, difference, 0x1p-53);
+        write_compiled_record<text_widths>(s, 0, nullptr, cut, two, std::int32_t{-42});
+        write_compiled_record<tabs_back>(s, 0, nullptr, two, 0.1, thirty, two, thirty);
+        write_compiled_record<tabs_back>(s, 0, nullptr, thirty, 0.1, two, thirty, two);
+      }),
+      records_of([&](recording_sink& s) {
+        write_compiled_record<stop_then_number>(s, 0, nullptr, greater.view(), difference.view(), 0x1p-53);
+        write_compiled_record<text_widths>(s, 0, nullptr, cut.view(), two.view(), std::int32_t{-42});
+        write_compiled_record<tabs_back>(s, 0, nullptr, two.view(), 0.1, thirty.view(), two.view(), thirty.view());
+        write_compiled_record<tabs_back>(s, 0, nullptr, thirty.view(), 0.1, two.view(), thirty.view(), two.view());
+      }));
 }
 
 TEST(CompiledRecord, HeldRecordAndMemoGiveTheSameText) {
