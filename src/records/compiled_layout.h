@@ -230,7 +230,7 @@ template <const auto& shape, typename sink_type, typename items_type, typename s
 // helpers within stop being inlined.
 template <const auto& shape, typename sink_type, typename... item_types>
 [[gnu::noinline]] void write_compiled_record(sink_type& sink, std::int32_t width_now, field_memo* memo,
-                                             const item_types&... items) {
+                                             item_types... items) {
   // Step 1: the steps carried out, and the storage they need at most, sized
   // once here so that no field checks it.
   const auto all_items = std::tie(items...);
