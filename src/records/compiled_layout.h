@@ -133,31 +133,43 @@ constexpr bool fits_field(layout_op op) {
   }
 }
 
-// The characters a step may take of the record's storage: a tab its column,
-// a field its width (a text field without width: its item's length), a
-// literal its length. Their sum and the terminator bound every record the
-// layout makes, as no step moves the position further than that.
+// The characters the steps may take of the record's storage: a tab its
+// column, a field its width, a literal its length, and what the items add (a
+// text field without width its item's length, an integer field of the
+// run-time width that width). Their sum and the terminator bound every record
+// the layout makes, as no step moves the position further than that.
+constexpr std::size_t room_of_layout_item(const layout_item& field) {
+  switch (field.op) {
+    case layout_op::column_tab: return static_cast<std::size_t>(std::max<int>(field.width, 1));
+    case layout_op::literal_text: return field.literal.size();
+    case layout_op::text_field:
+    case layout_op::integer_field:
+    case layout_op::scientific_field:
+    case layout_op::general_field: return static_cast<std::size_t>(std::clamp<int>(field.width, 0, max_field_width));
+    default: return 0;
+  }
+}
+
 template <const auto& shape, std::size_t step, typename items_type>
-constexpr std::size_t room_of_step(std::int32_t width_now, const items_type& items) {
+constexpr std::size_t room_of_item(std::int32_t width_now, const items_type& items) {
   constexpr layout_item field = shape[step];
   if constexpr (field.op == layout_op::text_field && field.width <= 0) {
     return text_of(std::get<item_of_step<shape>(step)>(items)).size();
   } else if constexpr (field.op == layout_op::integer_field && field.width == runtime_width) {
     return static_cast<std::size_t>(std::clamp<std::int32_t>(width_now, 0, max_field_width));
-  } else if constexpr (is_data_op(field.op)) {
-    return static_cast<std::size_t>(std::clamp<int>(field.width, 0, max_field_width));
-  } else if constexpr (field.op == layout_op::literal_text) {
-    return field.literal.size();
-  } else if constexpr (field.op == layout_op::column_tab) {
-    return static_cast<std::size_t>(std::max<int>(field.width, 1));
   } else {
     return 0;
   }
 }
 
+template <const auto& shape, std::size_t... steps>
+constexpr std::size_t room_of_layout(std::index_sequence<steps...>) {
+  return (record_terminator.size() + ... + room_of_layout_item(shape[steps]));
+}
+
 template <const auto& shape, typename items_type, std::size_t... steps>
-constexpr std::size_t room_of_record(std::int32_t width_now, const items_type& items, std::index_sequence<steps...>) {
-  return (record_terminator.size() + ... + room_of_step<shape, steps>(width_now, items));
+constexpr std::size_t room_of_items(std::int32_t width_now, const items_type& items, std::index_sequence<steps...>) {
+  return (std::size_t{0} + ... + room_of_item<shape, steps>(width_now, items));
 }
 
 // One step. A field with a width writes exactly that many characters
@@ -201,8 +213,8 @@ template <const auto& shape, std::size_t step, typename sink_type, typename item
   }
 }
 
-// The steps up to `end`, then the record to `sink`, in `storage` of at
-// least room_of_record characters.
+// The steps, then the record to `sink`, in `storage` of at least the room of
+// the layout and its items.
 template <const auto& shape, typename sink_type, typename items_type, std::size_t... steps>
 [[gnu::always_inline]] inline void carry_out_record(char* storage, sink_type& sink, std::int32_t width_now,
                                                     field_memo* memo, const items_type& items,
@@ -232,16 +244,22 @@ template <const auto& shape, typename sink_type, typename... item_types>
 [[gnu::noinline]] void write_compiled_record(sink_type& sink, std::int32_t width_now, field_memo* memo,
                                              item_types... items) {
   // Step 1: the steps carried out, and the storage they need at most, sized
-  // once here so that no field checks it.
+  // once here so that no field checks it. A layout whose own columns pass the
+  // stack storage always takes the heap.
   const auto all_items = std::tie(items...);
   constexpr auto steps = std::make_index_sequence<detail::end_of_record<shape>(sizeof...(items))>{};
-  const std::size_t room = detail::room_of_record<shape>(width_now, all_items, steps);
-  if (room > detail::record_room_on_stack) [[unlikely]] {
+  constexpr std::size_t room_of_layout = detail::room_of_layout<shape>(steps);
+  const std::size_t room = room_of_layout + detail::room_of_items<shape>(width_now, all_items, steps);
+  if constexpr (room_of_layout > detail::record_room_on_stack) {
     return detail::carry_out_long_record<shape>(room, sink, width_now, memo, all_items, steps);
+  } else {
+    if (room > detail::record_room_on_stack) [[unlikely]] {
+      return detail::carry_out_long_record<shape>(room, sink, width_now, memo, all_items, steps);
+    }
+    // Step 2: the record, on the stack.
+    std::array<char, detail::record_room_on_stack> storage;
+    detail::carry_out_record<shape>(storage.data(), sink, width_now, memo, all_items, steps);
   }
-  // Step 2: the record, on the stack.
-  std::array<char, detail::record_room_on_stack> storage;
-  detail::carry_out_record<shape>(storage.data(), sink, width_now, memo, all_items, steps);
 }
 
 }  // namespace ulpscope::records

@@ -34,7 +34,8 @@ namespace ulpscope::records::detail {
 [[gnu::always_inline]] inline void copy_characters(char* out, const char* in, std::size_t size) {
   const auto move = [&](std::size_t at, std::size_t bytes) { std::memcpy(out + at, in + at, bytes); };
   if (size >= 8) {
-    for (std::size_t at = 0; at + 8 < size; at += 8) move(at, 8);
+    for (std::size_t at = 8; at + 8 < size; at += 8) move(at, 8);
+    move(0, 8);
     move(size - 8, 8);
   } else if (size >= 4) {
     move(0, 4);
@@ -51,7 +52,8 @@ namespace ulpscope::records::detail {
   static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   const auto blank = [&](std::size_t at, std::size_t bytes) { std::memcpy(out + at, blanks, bytes); };
   if (size >= 8) {
-    for (std::size_t at = 0; at + 8 < size; at += 8) blank(at, 8);
+    for (std::size_t at = 8; at + 8 < size; at += 8) blank(at, 8);
+    blank(0, 8);
     blank(size - 8, 8);
   } else if (size >= 4) {
     blank(0, 4);
@@ -80,13 +82,13 @@ class record_line {
   // The field at the position; the columns skipped since the furthest one
   // written become blanks. So the furthest column always leaves room for the
   // terminator.
-  char* field_at_position() {
+  [[gnu::always_inline]] char* field_at_position() {
     const std::size_t start = position_ - 1;
     if (start > furthest_) fill_blank_columns(data_ + furthest_, start - furthest_);
     return data_ + start;
   }
 
-  void advance(std::size_t written) {
+  [[gnu::always_inline]] void advance(std::size_t written) {
     position_ += written;
     if (written > 0) furthest_ = std::max(furthest_, position_ - 1);
   }
@@ -96,7 +98,7 @@ class record_line {
 
   // Hands the record to `sink` and starts the next one.
   template <typename sink_type>
-  void deliver(sink_type& sink) {
+  [[gnu::always_inline]] void deliver(sink_type& sink) {
     std::size_t length = furthest_;
     if (!held_) {
       std::memcpy(data_ + length, record_terminator.data(), record_terminator.size());
