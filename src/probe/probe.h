@@ -18,7 +18,7 @@ namespace ulpscope::probe {
 
 namespace detail {
 inline constexpr int fraction_biased_exponent = 1022;  // puts |fraction| in [0.5, 1)
-}
+}  // namespace detail
 
 // x = fraction(x) * 2^exponent(x) with 0.5 <= |fraction| < 1 for normal x.
 // Zero, subnormals, infinities and NaNs give exponent 0 and fraction x (a NaN

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -69,8 +68,8 @@ namespace ulpscope::records::detail {
 // The storage of a record on the stack; a longer record moves to the heap.
 inline constexpr std::size_t record_room_on_stack = 512;
 
-// The columns of a record over `data`. Requires: the storage has room for
-// field_end(width) characters before each field_at_position(width).
+// The columns of a record over `data`. Requires: before a field of `width`
+// characters at the position, the storage has room for field_end(width).
 class record_line {
  public:
   explicit record_line(char* data) : data_(data) {}
