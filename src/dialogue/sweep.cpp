@@ -4,8 +4,9 @@
 // start, and the sweep count is three double operations in a fixed order: both
 // are visible in the results file. The number fields of a range share one
 // field memo, so a value shown twice (x2 = x, x3 = x, x1 - x = u, the u of a
-// binade) is rendered once; each record is still written on its own as soon
-// as it is complete.
+// binade) is rendered once, and the width of the exponent field is kept from
+// one x to the next of the same exponent; each record is still written on
+// its own as soon as it is complete.
 //
 // The CSV row of an x compares every probe with x and subtracts x from it,
 // where the results file does so only for the probes it shows; those double
@@ -50,13 +51,14 @@ void write_csv_row(report::csv_rows& csv, double x, double u, std::int32_t e, co
 }
 
 template <typename sink_type>
-double x_records_to(sink_type& file, double x, double previous_ulp, records::field_memo& memo, report::csv_rows* csv) {
+double x_records_to(sink_type& file, double x, double previous_ulp, records::field_memo& memo,
+                    probe::digit_count_memo& widths, report::csv_rows* csv) {
   const double u = probe::ULP(x);
   const probe::probes p = probe::make_probes(x, u);
   if (!run::equal(u, previous_ulp)) report::write_header_block(file);
 
   const std::int32_t e = probe::exponent(x);
-  const std::int32_t width_now = probe::digit_count(e);
+  const std::int32_t width_now = widths(e);
   report::write_x_record(file, x, probe::fraction(x), e, u, width_now, &memo);
   report::write_after_x_record(file);
 
@@ -88,8 +90,9 @@ void sweep_range_to(sink_type& file, double x_start, double x_end, double x_step
   const double step = x_step;
   double previous_ulp = 0.0;
   records::field_memo memo;
+  probe::digit_count_memo widths;
   for (std::int32_t left = count; left > 0; --left) {
-    previous_ulp = x_records_to(file, x, previous_ulp, memo, csv);
+    previous_ulp = x_records_to(file, x, previous_ulp, memo, widths, csv);
     x = run::add(x, step);
     if (watcher != nullptr && left % sweep_watcher::x_between_looks == 0) watcher->swept(count - left + 1, count);
   }
@@ -99,12 +102,14 @@ void sweep_range_to(sink_type& file, double x_start, double x_end, double x_step
 
 double write_x_records(records::record_sink& file, double x, double previous_ulp, records::field_memo& memo,
                        report::csv_rows* csv) {
-  return x_records_to(file, x, previous_ulp, memo, csv);
+  probe::digit_count_memo widths;
+  return x_records_to(file, x, previous_ulp, memo, widths, csv);
 }
 
 double write_x_records(streams::results_sink& file, double x, double previous_ulp, records::field_memo& memo,
                        report::csv_rows* csv) {
-  return x_records_to(file, x, previous_ulp, memo, csv);
+  probe::digit_count_memo widths;
+  return x_records_to(file, x, previous_ulp, memo, widths, csv);
 }
 
 void sweep_range(records::record_sink& file, double x_start, double x_end, double x_step, sweep_watcher* watcher,

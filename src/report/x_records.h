@@ -86,11 +86,13 @@ inline constexpr std::array x3_comparison{
 };
 // clang-format on
 
+// Of one length for every probe, so that each record's columns are known
+// where it is compiled.
 struct probe_texts {
-  std::string_view label;       // "x1:"
-  std::string_view equal;       // "x1 =x"
-  std::string_view greater;     // "x1 >x"
-  std::string_view difference;  // "x1-x = "
+  records::fixed_text<3> label;       // "x1:"
+  records::fixed_text<5> equal;       // "x1 =x"
+  records::fixed_text<5> greater;     // "x1 >x"
+  records::fixed_text<7> difference;  // "x1-x = "
 };
 
 inline constexpr std::array<probe_texts, 3> texts_of{{
@@ -107,7 +109,7 @@ constexpr const probe_texts& texts(probe_name probe) { return texts_of[static_ca
 template <typename sink_type>
 void write_x_record(sink_type& file, double x, double fraction, std::int32_t exponent, double u, std::int32_t width_now,
                     records::field_memo* memo = nullptr) {
-  records::write_compiled_record<x_layouts::x_line>(file, width_now, memo, std::string_view{"x: "}, x, fraction,
+  records::write_compiled_record<x_layouts::x_line>(file, width_now, memo, records::fixed_text{"x: "}, x, fraction,
                                                     exponent, u);
 }
 
@@ -134,7 +136,7 @@ void write_probe_record(sink_type& file, probe_name probe, double value, double 
 
 template <typename sink_type>
 void write_equal_record(sink_type& file, probe_name probe) {
-  const std::string_view equal = x_layouts::texts(probe).equal;
+  const records::fixed_text equal = x_layouts::texts(probe).equal;
   switch (probe) {
     case probe_name::x1: records::write_compiled_record<x_layouts::x1_comparison>(file, 0, nullptr, equal); return;
     case probe_name::x2: records::write_compiled_record<x_layouts::x2_equal>(file, 0, nullptr, equal); return;

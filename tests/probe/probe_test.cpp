@@ -149,4 +149,11 @@ TEST(DigitCount, MatchesTheDecimalTextForEveryExponent) {
     ASSERT_EQ(probe::digit_count(n), static_cast<std::int32_t>(std::to_string(n).size())) << n;
 }
 
+// Asked again, after another n and back, and first for 0 (its starting state).
+TEST(DigitCount, TheMemoAnswersAsDigitCount) {
+  probe::digit_count_memo widths;
+  for (const std::int32_t n : {0, 0, 1, 1, -1021, -1021, 0, 1024, 10, 9, -1, 0, -1073})
+    EXPECT_EQ(widths(n), probe::digit_count(n)) << n;
+}
+
 }  // namespace

@@ -60,6 +60,13 @@ TEST(WriteAll, StopsAtAnErrorAndAtAWriteOfNoByte) {
     EXPECT_EQ(taken, std::string("0123456789").substr(0, c.written));
     EXPECT_EQ(calls, c.write_calls);
   }
+  // Nothing to write: no call at all.
+  script.clear();
+  calls = 0;
+  std::size_t written = 99;
+  EXPECT_TRUE(write_all(7, "", written, scripted_write));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(calls, 0u);
 }
 
 }  // namespace
