@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "binary64/double_bits.h"
 #include "number/byte_copy.h"
 #include "number/decimal_fast.h"
 #include "number/digit_chars.h"
@@ -205,8 +206,44 @@ number_form choose_integer_form(const decimal_integer& decision, int digits) {
 
 // plan_number_text, planned_text_size and write_planned_text, inline where
 // a field is placed.
+// Where the magnitude alone tells the form, one rounding gives the text.
+// Below 2^-7 (so below 0.01) the decision digits lie below 0.1, or are
+// zero: the exponent form, whatever they are. From 2^-3 (so from 0.1) the
+// exponent E0 of the exact value is at least 0, and when the d digits shown
+// in the positional form have that exponent, are not all nines and are not
+// 10^(d-1) (which a carry from below also gives), the value lies more than
+// a digit and a half of the d-th place below 10^E0: the decision digits
+// (more than d of them) have the same exponent and cannot carry, so the form
+// is positional with k = E0, its d - E0 places being d significant digits.
+// False where neither holds; the decision digits then tell the form.
+[[gnu::always_inline]] inline bool plan_from_magnitude(double value, const number_shape& shape, number_plan& plan) {
+  if (shape.places <= shape.digits || shape.max_significant <= shape.digits) return false;
+  const std::uint64_t magnitude = binary64::double_bits(value).bits() & ~(std::uint64_t{1} << 63);
+  constexpr std::uint64_t below_one_hundredth = std::uint64_t{1023 - 7} << 52;  // 2^-7
+  constexpr std::uint64_t from_one_tenth = std::uint64_t{1023 - 3} << 52;       // 2^-3
+  if (magnitude < below_one_hundredth) {
+    plan.form = {};
+    plan.places = 0;
+    return integer_rounding(value, digit_mode::significant, shape.digits + 1, max_decimal_digits, plan.shown);
+  }
+  if (magnitude < from_one_tenth ||
+      !integer_rounding(value, digit_mode::significant, shape.digits, max_decimal_digits, plan.shown)) {
+    return false;
+  }
+  const decimal_integer& shown = plan.shown;
+  const auto digits = static_cast<std::size_t>(shape.digits);
+  if (shown.exponent > shape.digits || shown.digits == integer_powers[digits - 1] ||
+      shown.digits == integer_powers[digits] - 1) {
+    return false;
+  }
+  plan.form = {true, shown.exponent};
+  plan.places = shape.digits - shown.exponent;
+  return true;
+}
+
 [[gnu::always_inline]] inline bool plan_text(double value, const number_shape& shape, number_plan& plan) {
   if (shape.digits < 1 || shape.digits >= max_integer_digits) return false;
+  if (plan_from_magnitude(value, shape, plan)) return true;
   decimal_integer decision;
   if (!integer_rounding(value, digit_mode::after_point, shape.places, shape.max_significant, decision)) return false;
   plan.form = choose_integer_form(decision, shape.digits);

@@ -173,6 +173,15 @@ std::vector<double> random_field_values(int count) {
   const auto next_up = [](double v, int steps) {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) + static_cast<std::uint64_t>(steps));
   };
+  // Where a general field's form changes: around 2^-7 and 0.01, 2^-3 and
+  // 0.1, and just below each power of ten up to 10^17, a few ulps each way.
+  for (const char* centre : {"0x1p-7", "0.01", "0x1p-3", "0.1"}) {
+    for (int steps = -3; steps <= 3; ++steps) add(next_up(std::strtod(centre, nullptr), steps));
+  }
+  for (int k = 0; k <= 17; ++k) {
+    const double power = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
+    for (int steps = -40; steps <= 1; ++steps) add(next_up(power, steps));
+  }
   while (static_cast<int>(values.size()) < count) {
     switch (random() % 5) {
       case 0: add(std::bit_cast<double>(random())); break;
