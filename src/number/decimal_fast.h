@@ -55,7 +55,7 @@ struct scaled_value {
 
 // Requires: |v| * 10^k < 10^18, so that the integer part fits 60 bits. False
 // for a power outside the table.
-inline bool scale_at(const binary_parts& parts, int k, scaled_value& out) {
+[[gnu::always_inline]] inline bool scale_at(const binary_parts& parts, int k, scaled_value& out) {
   if (k < min_power || k > max_power) return false;
   const power_of_ten& power = power_entry(k);
   // Step 1: the 192-bit product w2:w1:w0 = significand * (high:low).
@@ -119,7 +119,7 @@ inline int decimal_exponent_of(const scaled_value& scaled, int guess, int count)
 
 // Rounds scaled / 10^j to an integer, to nearest with ties to even; false
 // when the slack leaves the rounding open. Requires 0 <= j <= max_fast_digits.
-inline bool round_scaled(const scaled_value& scaled, int j, std::uint64_t& rounded) {
+[[gnu::always_inline]] inline bool round_scaled(const scaled_value& scaled, int j, std::uint64_t& rounded) {
   std::uint64_t quotient = scaled.integer;
   std::uint64_t remainder = 0;
   if (j > 0) {
@@ -170,7 +170,7 @@ inline constexpr int fixed_count = -1;  // `places` that asks for exactly `max_s
 
 // E0 comes first, from as many digits as the fast path takes, since the count
 // depends on it. False when the fast path cannot take the rounding.
-inline bool start_fast(binary64::double_bits magnitude, int places, int max_significant, fast_start& start) {
+[[gnu::always_inline]] inline bool start_fast(binary64::double_bits magnitude, int places, int max_significant, fast_start& start) {
   start.parts = binary_parts_of(magnitude);
   const int guess = decimal_exponent_guess(magnitude);
   // 64-bit sums: `places` may be any nonnegative int.
@@ -188,7 +188,7 @@ inline bool start_fast(binary64::double_bits magnitude, int places, int max_sign
 }
 
 // False when the request's count lies outside 1..max_fast_digits.
-inline bool start_request(double magnitude, const digit_request& request, fast_start& start) {
+[[gnu::always_inline]] inline bool start_request(double magnitude, const digit_request& request, fast_start& start) {
   const bool significant = request.mode == digit_mode::significant;
   if (significant && request.n > max_fast_digits) return false;
   return start_fast(binary64::double_bits(magnitude), significant ? fixed_count : request.n,
