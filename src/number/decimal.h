@@ -65,11 +65,6 @@ struct decimal_integer {
   std::int32_t exponent = 0;
   bool negative = false;
 };
-inline constexpr int max_integer_digits = 18;
-
-// decimal_digits as one integer, when the result has 1 to max_integer_digits
-// digits and integer arithmetic decides the rounding (nearly always); false
-// otherwise, and decimal_digits answers. Same requirements.
-bool decimal_integer_digits(double value, digit_mode mode, int n, int max_significant, decimal_integer& out);
+inline constexpr int max_integer_digits = 18;  // a carry can make it one more
 
 }  // namespace ulpscope::number

@@ -1,5 +1,4 @@
-// The fast path of decimal_digits, as digit characters (decimal_fast.h), and
-// the integer rounding of the number fields.
+// The fast path of decimal_digits (decimal_fast.h), as digit characters.
 #include "number/decimal_fast.h"
 
 #include "number/digit_chars.h"
@@ -16,11 +15,3 @@ bool round_fast(double magnitude, const digit_request& request, rounded_decimal&
 }
 
 }  // namespace ulpscope::number::detail
-
-namespace ulpscope::number {
-
-bool decimal_integer_digits(double value, digit_mode mode, int n, int max_significant, decimal_integer& out) {
-  return detail::integer_rounding(value, mode, n, max_significant, out);
-}
-
-}  // namespace ulpscope::number

@@ -1,6 +1,6 @@
 // The fast path of decimal_digits and of the integer roundings of the number
-// fields: up to 18 digits from integer arithmetic on
-// the bits and a power of ten kept to 128 bits.
+// fields: up to 18 digits from integer arithmetic on the bits and a power of
+// ten kept to 128 bits.
 //
 // The significand times the power gives |v| * 10^k as an integer part and 64
 // bits of fraction; the rounding is decided there when the product's error
@@ -9,8 +9,8 @@
 // leaves open returns false, and the exact path decides it. Everything is
 // integer arithmetic, so the processor's modes cannot change an answer.
 //
-// Inline: the number fields call it four times an x, and the call, the
-// request and the result through memory cost a third of what it does.
+// Inline: the number fields call it four times an x, and the call, with the
+// request and the result through memory, cost a third of what it does.
 // Private to src/number/.
 #pragma once
 
@@ -170,7 +170,8 @@ inline constexpr int fixed_count = -1;  // `places` that asks for exactly `max_s
 
 // E0 comes first, from as many digits as the fast path takes, since the count
 // depends on it. False when the fast path cannot take the rounding.
-[[gnu::always_inline]] inline bool start_fast(binary64::double_bits magnitude, int places, int max_significant, fast_start& start) {
+[[gnu::always_inline]] inline bool start_fast(binary64::double_bits magnitude, int places, int max_significant,
+                                              fast_start& start) {
   start.parts = binary_parts_of(magnitude);
   const int guess = decimal_exponent_guess(magnitude);
   // 64-bit sums: `places` may be any nonnegative int.
@@ -209,7 +210,10 @@ inline constexpr int fixed_count = -1;  // `places` that asks for exactly `max_s
   return true;
 }
 
-// decimal_integer_digits, inline for the number texts.
+// decimal_digits as one integer (decimal_integer), when the rounding has at
+// most max_integer_digits digits before a carry and integer arithmetic
+// decides it (nearly always); false otherwise, and decimal_digits answers.
+// Same requirements as decimal_digits.
 [[gnu::always_inline]] inline bool integer_rounding(double value, digit_mode mode, int n, int max_significant,
                                                     decimal_integer& out) {
   const binary64::double_bits fields(value);

@@ -326,12 +326,21 @@ std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style st
 }
 
 bool place_exponent_text(double value, int significant, char letter, exponent_style style, int width, char* out) {
-  decimal_integer rounded;
-  if (!integer_rounding(value, digit_mode::significant, significant, max_decimal_digits, rounded)) return false;
-  const std::size_t length = exponent_text_size(placed_size_only(rounded), style);
-  if (width <= 0 || length > static_cast<std::size_t>(width)) return false;
-  fill_blanks(out, static_cast<std::size_t>(width) - length);
-  write_integer_exponent_text(rounded, letter, style, out + (static_cast<std::size_t>(width) - length));
+  // From an integer rounding where the digits fit one, else the digit path.
+  const auto columns = static_cast<std::size_t>(std::max(width, 0));
+  if (decimal_integer rounded;
+      integer_rounding(value, digit_mode::significant, significant, max_decimal_digits, rounded)) {
+    const std::size_t length = exponent_text_size(placed_size_only(rounded), style);
+    if (width <= 0 || length > columns) return false;
+    fill_blanks(out, columns - length);
+    write_integer_exponent_text(rounded, letter, style, out + (columns - length));
+    return true;
+  }
+  const rounded_decimal rounded = decimal_digits(value, digit_mode::significant, significant);
+  const std::size_t length = exponent_text_size(placed(rounded), style);
+  if (width <= 0 || length > columns) return false;
+  fill_blanks(out, columns - length);
+  write_exponent_text(placed(rounded), letter, style, out + (columns - length));
   return true;
 }
 

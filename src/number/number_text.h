@@ -38,15 +38,15 @@ std::size_t write_exponent_text(const rounded_decimal& rounded, char letter, exp
 // field can place the text straight where it stands.
 std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style style);
 
-// The same two for an integer rounding (decimal_integer_digits), whose
+// The same two for an integer rounding (detail::integer_rounding), whose
 // digits need not be characters first.
 std::size_t write_exponent_text(const decimal_integer& rounded, char letter, exponent_style style, char* out);
 std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style style);
 
 // The exponent text of `value` with `significant` digits, right-aligned in
-// `width` columns after blanks, from an integer rounding: a scientific field
-// in one call. False, with nothing written, where the integer rounding is
-// not to be had or the text does not fit; the digit path answers those.
+// `width` columns after blanks: a scientific field in one call, from an
+// integer rounding where the digits fit one. Requires: value finite and
+// nonzero. False, with nothing written, where the text does not fit.
 bool place_exponent_text(double value, int significant, char letter, exponent_style style, int width, char* out);
 
 // Requires: `rounded` from decimal_digits(value, after_point, places) with

@@ -56,19 +56,6 @@ std::size_t place_positional(std::string_view text, int width, char* out) {
   return static_cast<std::size_t>(width);
 }
 
-// An exponent text right-aligned in the field, written in place after its
-// blanks.
-std::size_t place_exponent_text(const number::rounded_decimal& rounded, int width, char letter, char* out) {
-  const std::size_t length = number::detail::exponent_text_size(rounded, exponent_style::letter_then_two_digits);
-  if (width <= 0) return 0;
-  const auto columns = static_cast<std::size_t>(width);
-  if (length > columns) return number::detail::fill_asterisks(out, width);
-  number::detail::fill_blanks(out, columns - length);
-  number::detail::write_exponent_text(rounded, letter, exponent_style::letter_then_two_digits,
-                                      out + (columns - length));
-  return columns;
-}
-
 }  // namespace
 
 std::size_t render_text_field(std::string_view text, int width, char* out) {
@@ -119,14 +106,13 @@ std::size_t render_scientific_field(double value, int width, int digits, char le
     default: break;
   }
   // Step 3: d + 1 significant digits, one before the point, written straight
-  // into the field after its blanks.
-  // From an integer rounding where the digits fit one, else the digit path.
-  if (number::detail::place_exponent_text(value, after_point + 1, letter, exponent_style::letter_then_two_digits, width,
-                                          out)) {
-    return static_cast<std::size_t>(width);
+  // into the field after its blanks; asterisks when they do not fit.
+  if (width <= 0) return 0;
+  if (!number::detail::place_exponent_text(value, after_point + 1, letter, exponent_style::letter_then_two_digits,
+                                           width, out)) {
+    return number::detail::fill_asterisks(out, width);
   }
-  return place_exponent_text(number::decimal_digits(value, number::digit_mode::significant, after_point + 1), width,
-                             letter, out);
+  return static_cast<std::size_t>(width);
 }
 
 std::size_t render_general_field(double value, int width, int digits, char* out) {

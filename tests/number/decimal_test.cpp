@@ -3,6 +3,7 @@
 // comparisons run with flush-to-zero and denormals-are-zero on, as in a
 // run, since subnormals must still convert exactly.
 #include "number/decimal.h"
+#include "number/decimal_fast.h"
 #include "number/digit_chars.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST_F(DecimalDigitsUnderRunModes, IntegerRoundingIsTheSameRounding) {
       const bool fits_a_word = c.mode == digit_mode::significant || (std::abs(value) >= 0.001 && std::abs(value) < 1);
       const auto index = static_cast<std::size_t>(&c - cases);
       if (fits_a_word) ++asked[index];
-      if (!decimal_integer_digits(value, c.mode, c.n, c.cap, integer)) continue;
+      if (!detail::integer_rounding(value, c.mode, c.n, c.cap, integer)) continue;
       if (fits_a_word) ++answered[index];
       const std::string want = show(decimal_digits(value, c.mode, c.n, c.cap));
       if (show(integer) != want && mismatches.size() < 10)
