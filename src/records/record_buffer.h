@@ -30,36 +30,46 @@ namespace ulpscope::records::detail {
 // size known at compile time, one branch.
 //   copy_characters(out, "x1:", 3) -> out holds "x1:"
 //   fill_blank_columns(out, 5)     -> out holds "     "
+// One move of `bytes` characters at `at`; the sizes are constants where it
+// is called, so each is one load and one store. A function, not a lambda: a
+// profile-guided build left the lambdas out of line.
+[[gnu::always_inline]] inline void move_characters(char* out, const char* in, std::size_t at, std::size_t bytes) {
+  std::memcpy(out + at, in + at, bytes);
+}
+
+inline constexpr char blank_characters[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+[[gnu::always_inline]] inline void put_blanks(char* out, std::size_t at, std::size_t bytes) {
+  std::memcpy(out + at, blank_characters, bytes);
+}
+
 [[gnu::always_inline]] inline void copy_characters(char* out, const char* in, std::size_t size) {
-  const auto move = [&](std::size_t at, std::size_t bytes) { std::memcpy(out + at, in + at, bytes); };
   if (size >= 8) {
-    for (std::size_t at = 8; at + 8 < size; at += 8) move(at, 8);
-    move(0, 8);
-    move(size - 8, 8);
+    for (std::size_t at = 8; at + 8 < size; at += 8) move_characters(out, in, at, 8);
+    move_characters(out, in, 0, 8);
+    move_characters(out, in, size - 8, 8);
   } else if (size >= 4) {
-    move(0, 4);
-    move(size - 4, 4);
+    move_characters(out, in, 0, 4);
+    move_characters(out, in, size - 4, 4);
   } else if (size >= 2) {
-    move(0, 2);
-    move(size - 2, 2);
+    move_characters(out, in, 0, 2);
+    move_characters(out, in, size - 2, 2);
   } else if (size == 1) {
     *out = *in;
   }
 }
 
 [[gnu::always_inline]] inline void fill_blank_columns(char* out, std::size_t size) {
-  static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  const auto blank = [&](std::size_t at, std::size_t bytes) { std::memcpy(out + at, blanks, bytes); };
   if (size >= 8) {
-    for (std::size_t at = 8; at + 8 < size; at += 8) blank(at, 8);
-    blank(0, 8);
-    blank(size - 8, 8);
+    for (std::size_t at = 8; at + 8 < size; at += 8) put_blanks(out, at, 8);
+    put_blanks(out, 0, 8);
+    put_blanks(out, size - 8, 8);
   } else if (size >= 4) {
-    blank(0, 4);
-    blank(size - 4, 4);
+    put_blanks(out, 0, 4);
+    put_blanks(out, size - 4, 4);
   } else if (size >= 2) {
-    blank(0, 2);
-    blank(size - 2, 2);
+    put_blanks(out, 0, 2);
+    put_blanks(out, size - 2, 2);
   } else if (size == 1) {
     *out = ' ';
   }
@@ -100,7 +110,11 @@ class record_line {
   [[gnu::always_inline]] void deliver(sink_type& sink) {
     std::size_t length = furthest_;
     if (!held_) {
-      std::memcpy(data_ + length, record_terminator.data(), record_terminator.size());
+      // Two stores: a copy to a place known only at run time is, with the
+      // fortified library, a call that checks its bound.
+      static_assert(record_terminator.size() == 2);
+      data_[length] = record_terminator[0];
+      data_[length + 1] = record_terminator[1];
       length += record_terminator.size();
     }
     sink.write_record({data_, length});
