@@ -241,9 +241,10 @@ number_form choose_integer_form(const decimal_integer& decision, int digits) {
   return true;
 }
 
-[[gnu::always_inline]] inline bool plan_text(double value, const number_shape& shape, number_plan& plan) {
-  if (shape.digits < 1 || shape.digits >= max_integer_digits) return false;
-  if (plan_from_magnitude(value, shape, plan)) return true;
+// The form from the decision digits, then the digits it shows. Out of line:
+// the fields of a sweep nearly never need it, and inline it would double the
+// code a general field runs through.
+[[gnu::noinline]] bool plan_from_decision(double value, const number_shape& shape, number_plan& plan) {
   decimal_integer decision;
   if (!integer_rounding(value, digit_mode::after_point, shape.places, shape.max_significant, decision)) return false;
   plan.form = choose_integer_form(decision, shape.digits);
@@ -253,6 +254,11 @@ number_form choose_integer_form(const decimal_integer& decision, int digits) {
   }
   plan.places = 0;
   return shown_integer(value, decision, digit_mode::significant, shape.digits + 1, plan.shown);
+}
+
+[[gnu::always_inline]] inline bool plan_text(double value, const number_shape& shape, number_plan& plan) {
+  if (shape.digits < 1 || shape.digits >= max_integer_digits) return false;
+  return plan_from_magnitude(value, shape, plan) || plan_from_decision(value, shape, plan);
 }
 
 [[gnu::always_inline]] inline std::size_t planned_size(const number_plan& plan, exponent_style style) {
