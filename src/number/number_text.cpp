@@ -204,8 +204,15 @@ number_form choose_integer_form(const decimal_integer& decision, int digits) {
   return {true, decision.exponent};
 }
 
-// plan_number_text, planned_text_size and write_planned_text, inline where
-// a field is placed.
+// The text of a plan, and its length, inline where a field is placed.
+// A number text decided but not yet written: its form and the rounding it
+// shows (`places` after the point in the positional form).
+struct number_plan {
+  number_form form;
+  decimal_integer shown;
+  int places = 0;
+};
+
 // Where the magnitude alone tells the form, one rounding gives the text.
 // Below 2^-7 (so below 0.01) the decision digits lie below 0.1, or are
 // zero: the exponent form, whatever they are. From 2^-3 (so from 0.1) the
@@ -292,16 +299,6 @@ number_form choose_integer_form(const decimal_integer& decision, int digits) {
 
 }  // namespace
 
-bool plan_number_text(double value, const number_shape& shape, number_plan& plan) {
-  return plan_text(value, shape, plan);
-}
-
-std::size_t planned_text_size(const number_plan& plan, exponent_style style) { return planned_size(plan, style); }
-
-std::size_t write_planned_text(const number_plan& plan, char letter, exponent_style style, char* out) {
-  return write_plan(plan, letter, style, out);
-}
-
 bool place_number_text(double value, const number_shape& shape, int width, int positional_tail, char* out) {
   number_plan plan;
   if (!plan_text(value, shape, plan)) return false;
@@ -321,14 +318,6 @@ std::size_t write_exponent_text(const rounded_decimal& rounded, char letter, exp
 
 std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style style) {
   return exponent_text_size(placed(rounded), style);
-}
-
-std::size_t write_exponent_text(const decimal_integer& rounded, char letter, exponent_style style, char* out) {
-  return write_integer_exponent_text(rounded, letter, style, out);
-}
-
-std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style style) {
-  return exponent_text_size(placed_size_only(rounded), style);
 }
 
 bool place_exponent_text(double value, int significant, char letter, exponent_style style, int width, char* out) {
@@ -367,8 +356,8 @@ number_form choose_number_form(const rounded_decimal& decision, int digits) {
 }
 
 number_text write_number_text(double value, const number_shape& shape, char* out) {
-  if (number_plan plan; plan_number_text(value, shape, plan))
-    return {plan.form, write_planned_text(plan, shape.letter, shape.style, out)};
+  if (number_plan plan; plan_text(value, shape, plan))
+    return {plan.form, write_plan(plan, shape.letter, shape.style, out)};
   const rounded_decimal decision = decimal_digits(value, digit_mode::after_point, shape.places, shape.max_significant);
   number_text result{choose_number_form(decision, shape.digits), 0};
   if (result.form.positional) {

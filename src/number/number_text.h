@@ -38,11 +38,6 @@ std::size_t write_exponent_text(const rounded_decimal& rounded, char letter, exp
 // field can place the text straight where it stands.
 std::size_t exponent_text_size(const rounded_decimal& rounded, exponent_style style);
 
-// The same two for an integer rounding (detail::integer_rounding), whose
-// digits need not be characters first.
-std::size_t write_exponent_text(const decimal_integer& rounded, char letter, exponent_style style, char* out);
-std::size_t exponent_text_size(const decimal_integer& rounded, exponent_style style);
-
 // The exponent text of `value` with `significant` digits, right-aligned in
 // `width` columns after blanks: a scientific field in one call, from an
 // integer rounding where the digits fit one. Requires: value finite and
@@ -84,26 +79,12 @@ struct number_text {
 };
 number_text write_number_text(double value, const number_shape& shape, char* out);
 
-// The same decision from integer roundings, before a character is written,
-// so that a field can place the text straight where it stands: the form and
-// the rounding the text shows (`places` after the point in the positional
-// form). False where integer roundings do not tell it (digits past a word, a
-// tie the decision digits leave open): write_number_text answers those.
-struct number_plan {
-  number_form form;
-  decimal_integer shown;
-  int places = 0;
-};
-bool plan_number_text(double value, const number_shape& shape, number_plan& plan);
-// The length of the planned text, and the text, as write_number_text writes it.
-std::size_t planned_text_size(const number_plan& plan, exponent_style style);
-std::size_t write_planned_text(const number_plan& plan, char letter, exponent_style style, char* out);
-
-// A general field in one call: the planned text placed in `width` columns,
-// the exponent form right-aligned in all of them, the positional form
-// right-aligned in the first width - positional_tail and blanks after it.
-// False, with nothing written, where plan_number_text is false or the text
-// does not fit; write_number_text answers those.
+// A general field in one call, decided from integer roundings: its text
+// placed in `width` columns, the exponent form right-aligned in all of them,
+// the positional form right-aligned in the first width - positional_tail and
+// blanks after it. False, with nothing written, where integer roundings do
+// not tell the text (digits past a word, a tie the decision digits leave
+// open) or it does not fit; write_number_text answers those.
 bool place_number_text(double value, const number_shape& shape, int width, int positional_tail, char* out);
 
 }  // namespace ulpscope::number::detail
